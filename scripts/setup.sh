@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs to build, run and be tested, when missing.
+# Sourced by run.sh and test.sh.
+set -euo pipefail
+
+QUORVEL_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev libsdl2-dev libsndfile1-dev
+  libgtest-dev googletest libbenchmark-dev
+  fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core
+)
+
+quorvel_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+quorvel_install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! quorvel_as_root apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    quorvel_as_root apt-get update -q
+    quorvel_as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+quorvel_build() {
+  local top=$1
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$top/build" -j"$(nproc)"
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class ScreenSet;
+
+// Form28: the black window over the whole display that stands behind the screens. It has no
+// frame and no taskbar button, takes no input and never becomes the active window. Its one-shot
+// Timer1 (1 ms) shows the title.
+class Backdrop : public QWidget {
+    Q_OBJECT
+public:
+    explicit Backdrop(ScreenSet &screens);
+
+    // Shows the backdrop behind the screens without activating it; does nothing if it is shown.
+    void showBehind();
+    const QTimer &timer1() const { return m_timer1; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void timer1Tick();
+
+    ScreenSet &m_screens;
+    QTimer m_timer1;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/colors.h"
+#include "app/icons.h"
+#include "app/screen_id.h"
+
+#include <QWidget>
+
+class ScreenSet;
+
+// A screen of the program: a top-level window with the caption "Quorvel", a fixed client area of
+// 632 × 453 pixels laid out in twips, centred on its first showing, a frame that can be resized
+// and minimised but not maximised, its icon, its background colour and its own taskbar button.
+//
+// Its steps: load (once, when created), activation (on every arrival through switchTo — window
+// focus changes are not arrivals), the backdrop rule on every size or state change, and the exit
+// rule when the user closes it.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(ScreenSet &screens, ScreenId id, BgrColor background, IconVariant icon = IconVariant::Computer);
+
+    ScreenId id() const { return m_id; }
+    ScreenSet &screens() const { return m_screens; }
+
+    // The one way of moving between screens: the target is shown (with its creation, resize and
+    // activation steps) before this screen is hidden, so the desktop never shows between them.
+    void switchTo(ScreenId target);
+
+    // Called by the screen set.
+    void runLoad() { formLoad(); }
+    void runActivate() { formActivate(); }
+    bool hasBeenShown() const { return m_shownBefore; }
+    void markShown() { m_shownBefore = true; }
+
+protected:
+    // Form_Load: once, when the screen is created.
+    virtual void formLoad() {}
+    // Form_Activate: every time the screen becomes the shown screen.
+    virtual void formActivate() {}
+    // Whether closing this screen plays the stop cue before the program ends.
+    virtual bool closePlaysStopCue() const { return true; }
+
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void applyBackdropRule();
+
+    ScreenSet &m_screens;
+    ScreenId m_id;
+    bool m_shownBefore = false;
+};

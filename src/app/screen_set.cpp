@@ -1,0 +1,143 @@
+#include "app/screen_set.h"
+
+#include "app/backdrop.h"
+#include "app/geometry.h"
+#include "app/screen.h"
+#include "cases/case_screen.h"
+#include "index/case_index_screen.h"
+#include "quiz/quiz_screen.h"
+#include "title/title_screen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cassert>
+
+namespace {
+
+// A frame the window manager has not told us yet: a 4-pixel border and a 23-pixel title bar,
+// as the screens were designed (60 and 345 twips).
+const QMargins kDesignFrame(4, 23, 4, 4);
+
+void centreOnDisplay(Screen &screen, const QMargins &frame)
+{
+    const QScreen *display = QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    const QSize outer = clientSize().grownBy(frame);
+    const QPoint topLeft = display->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+    screen.move(topLeft);
+}
+
+} // namespace
+
+ScreenSet::ScreenSet() = default;
+
+ScreenSet::~ScreenSet()
+{
+    m_ending = true;
+    for (auto &screen : m_screens)
+        screen.reset();
+    m_backdrop.reset();
+}
+
+void ScreenSet::start()
+{
+    Backdrop &b = backdrop();
+    b.show();
+    b.lower();
+}
+
+Backdrop &ScreenSet::backdrop()
+{
+    if (!m_backdrop)
+        m_backdrop = std::make_unique<Backdrop>(*this);
+    return *m_backdrop;
+}
+
+std::size_t ScreenSet::slot(ScreenId id)
+{
+    switch (id.kind) {
+    case ScreenKind::Title:
+        return 0;
+    case ScreenKind::Case:
+        assert(id.caseNumber >= 1 && id.caseNumber <= kCaseCount);
+        return static_cast<std::size_t>(id.caseNumber);
+    case ScreenKind::Index:
+        return kCaseCount + 1;
+    case ScreenKind::Quiz:
+        return kCaseCount + 2;
+    case ScreenKind::Backdrop:
+        break;
+    }
+    assert(false && "the backdrop is not one of the screens");
+    return 0;
+}
+
+std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
+{
+    switch (id.kind) {
+    case ScreenKind::Title:
+        return std::make_unique<TitleScreen>(*this);
+    case ScreenKind::Case:
+        return std::make_unique<CaseScreen>(*this, id.caseNumber);
+    case ScreenKind::Index:
+        return std::make_unique<CaseIndexScreen>(*this);
+    case ScreenKind::Quiz:
+        return std::make_unique<QuizScreen>(*this);
+    case ScreenKind::Backdrop:
+        break;
+    }
+    return nullptr;
+}
+
+Screen &ScreenSet::get(ScreenId id)
+{
+    std::unique_ptr<Screen> &screen = m_screens[slot(id)];
+    if (!screen) {
+        screen = create(id);
+        screen->runLoad();
+    }
+    return *screen;
+}
+
+Screen *ScreenSet::existing(ScreenId id) const
+{
+    if (id.kind == ScreenKind::Backdrop)
+        return nullptr;
+    return m_screens[slot(id)].get();
+}
+
+void ScreenSet::arrive(ScreenId id)
+{
+    if (m_ending)
+        return;
+    Screen &screen = get(id);
+    if (!screen.hasBeenShown()) {
+        // Every screen opens centred; the frame of a screen shown before tells the real border.
+        QMargins frame = kDesignFrame;
+        for (const auto &other : m_screens)
+            if (other && other.get() != &screen && other->hasBeenShown() && other->isVisible()) {
+                const QRect outer = other->frameGeometry();
+                const QRect inner = other->geometry();
+                frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+                break;
+            }
+        centreOnDisplay(screen, frame);
+        screen.markShown();
+    }
+    screen.show();
+    screen.raise();
+    screen.activateWindow();
+    screen.runActivate();
+}
+
+void ScreenSet::endProgram()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    QCoreApplication::exit(0);
+}

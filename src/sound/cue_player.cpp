@@ -1,0 +1,5 @@
+#include "sound/cue_player.h"
+
+CuePlayer::~CuePlayer() = default;
+
+void CuePlayer::prepare(const std::vector<std::string> &) {}

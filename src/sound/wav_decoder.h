@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the file system says about a path; two equal identities mean the file has not changed.
+struct FileIdentity {
+    bool exists = false;
+    bool regular = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+FileIdentity identifyFile(const std::string &path);
+
+// Interleaved float samples in [-1, 1].
+struct DecodedSound {
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<float> samples;
+
+    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
+};
+
+// Sound files are outside input: anything longer than this is refused.
+inline constexpr int kMaxSoundSeconds = 600;
+inline constexpr int kMaxChannels = 8;
+
+// Reads a WAV file (WAVE, WAVEX or RF64, any encoding libsndfile reads). Only regular files are
+// opened, without ever blocking on the open. Returns nothing for a file that cannot be played:
+// missing, unreadable, not a regular file, not a WAV file, no channels or no rate, too many
+// channels, longer than kMaxSoundSeconds, or with no decodable frame. A truncated file gives
+// what decodes. `opened` receives the identity of the file actually read.
+std::optional<DecodedSound> decodeWavFile(const std::string &path, FileIdentity *opened = nullptr);

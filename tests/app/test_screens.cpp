@@ -1,0 +1,304 @@
+#include "app/backdrop.h"
+#include "app/geometry.h"
+#include "app/icons.h"
+#include "app/screen.h"
+#include "app/screen_set.h"
+#include "cases/case_screen.h"
+#include "index/case_index_screen.h"
+#include "quiz/quiz_screen.h"
+#include "sound/play_cue.h"
+#include "sound/recording_player.h"
+#include "title/title_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QWindowStateChangeEvent>
+
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+std::vector<ScreenId> allScreens()
+{
+    std::vector<ScreenId> ids{ScreenId::title()};
+    for (int n = 1; n <= kCaseCount; ++n)
+        ids.push_back(ScreenId::caseScreen(n));
+    ids.push_back(ScreenId::index());
+    ids.push_back(ScreenId::quiz());
+    return ids;
+}
+
+const RecordingPlayer::Play stopCue() { return {sound::encodedCuePath(Cue::Stop), PlayMode::NoDefault}; }
+
+class ScreensTest : public testing::Test {
+protected:
+    RecordingPlayer player;
+    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
+
+    void SetUp() override { sound::setPlayer(&player); }
+    void TearDown() override
+    {
+        screens.reset();
+        sound::setPlayer(nullptr);
+    }
+
+    // The screens other than the backdrop that are shown now.
+    std::vector<ScreenId> shown() const
+    {
+        std::vector<ScreenId> ids;
+        for (ScreenId id : allScreens())
+            if (Screen *s = screens->existing(id); s && s->isVisible())
+                ids.push_back(id);
+        return ids;
+    }
+
+    template <typename T> T &screen(ScreenId id) { return dynamic_cast<T &>(screens->get(id)); }
+
+    static void runEventsUntil(const std::function<bool()> &done, int ms = 2000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+TEST_F(ScreensTest, StartShowsTheBackdropThenTheTitleAMillisecondLater)
+{
+    screens->start();
+    Backdrop &backdrop = screens->backdrop();
+    EXPECT_TRUE(backdrop.isVisible());
+    EXPECT_EQ(screens->existing(ScreenId::title()), nullptr);
+    EXPECT_TRUE(backdrop.timer1().isActive());
+    EXPECT_EQ(backdrop.timer1().interval(), 1);
+
+    runEventsUntil([&] { return screens->existing(ScreenId::title()) != nullptr; });
+    EXPECT_FALSE(backdrop.timer1().isActive());
+    EXPECT_TRUE(backdrop.isVisible());
+    EXPECT_EQ(shown(), std::vector<ScreenId>{ScreenId::title()});
+    EXPECT_TRUE(player.plays.empty());
+}
+
+TEST_F(ScreensTest, TheBackdropIsBlackBehindEverythingAndTakesNoInput)
+{
+    Backdrop &b = screens->backdrop();
+    EXPECT_EQ(b.windowTitle(), "Form28");
+    EXPECT_FALSE(b.isEnabled());
+    const Qt::WindowFlags flags = b.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(b.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(b.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(b.geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_FALSE(b.windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(ScreensTest, EveryScreenIsAWindowOfItsOwnWithItsProperties)
+{
+    const QImage plainIcon = computerIconPixmap(IconVariant::Computer).toImage();
+    const QImage traceIcon = computerIconPixmap(IconVariant::ComputerWithTrace).toImage();
+    EXPECT_NE(plainIcon, traceIcon);
+    for (ScreenId id : allScreens()) {
+        Screen &s = screens->get(id);
+        SCOPED_TRACE(s.objectName().toStdString());
+        EXPECT_EQ(s.objectName(), formName(id));
+        EXPECT_EQ(s.windowTitle(), "Quorvel");
+        EXPECT_TRUE(s.isWindow());
+        EXPECT_EQ(s.size(), QSize(632, 453));
+        const Qt::WindowFlags flags = s.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::Tool)); // its own taskbar button
+        const QColor background = s.palette().color(QPalette::Window);
+        switch (id.kind) {
+        case ScreenKind::Title:
+            EXPECT_EQ(background, QColor(255, 255, 0));
+            break;
+        case ScreenKind::Quiz:
+            EXPECT_EQ(background, QColor(192, 192, 255));
+            break;
+        default:
+            EXPECT_EQ(background, QColor(128, 255, 128));
+        }
+        const bool secondIcon = id.kind == ScreenKind::Case && id.caseNumber >= 13 && id.caseNumber <= 19;
+        EXPECT_EQ(s.windowIcon().pixmap(32, 32).toImage().convertToFormat(plainIcon.format()),
+                  secondIcon ? traceIcon : plainIcon);
+    }
+}
+
+TEST_F(ScreensTest, AScreenIsCreatedOnceAndLivesOn)
+{
+    Screen &first = screens->get(ScreenId::caseScreen(4));
+    screens->arrive(ScreenId::caseScreen(4));
+    first.switchTo(ScreenId::index());
+    EXPECT_EQ(&screens->get(ScreenId::caseScreen(4)), &first);
+    EXPECT_FALSE(first.isVisible());
+}
+
+TEST_F(ScreensTest, SwitchToShowsAndActivatesTheTargetBeforeHidingTheSource)
+{
+    screens->arrive(ScreenId::quiz());
+    Screen &quiz = screens->get(ScreenId::quiz());
+    bool sourceVisibleAtActivation = false;
+    bool targetVisibleAtActivation = false;
+    // The index's activation step starts its music.
+    player.onPlay = [&](const RecordingPlayer::Play &) {
+        sourceVisibleAtActivation = quiz.isVisible();
+        targetVisibleAtActivation = screens->get(ScreenId::index()).isVisible();
+    };
+    quiz.switchTo(ScreenId::index());
+    EXPECT_TRUE(sourceVisibleAtActivation);
+    EXPECT_TRUE(targetVisibleAtActivation);
+    EXPECT_EQ(shown(), std::vector<ScreenId>{ScreenId::index()});
+}
+
+struct Move {
+    const char *name;
+    ScreenId from;
+    std::function<void(ScreenSet &)> trigger;
+    ScreenId to;
+    bool stopCue;
+};
+
+TEST_F(ScreensTest, EveryMoveOfTheNavigationMap)
+{
+    auto caseScreen = [](ScreenSet &s, int n) -> CaseScreen & { return dynamic_cast<CaseScreen &>(s.get(ScreenId::caseScreen(n))); };
+    auto index = [](ScreenSet &s) -> CaseIndexScreen & { return dynamic_cast<CaseIndexScreen &>(s.get(ScreenId::index())); };
+    const Move moves[] = {
+        {"title to case 1", ScreenId::title(), [](ScreenSet &s) { dynamic_cast<TitleScreen &>(s.get(ScreenId::title())).leave(); },
+         ScreenId::caseScreen(1), false},
+        {"case 1 next", ScreenId::caseScreen(1), [&](ScreenSet &s) { caseScreen(s, 1).goNext(); }, ScreenId::caseScreen(2), true},
+        {"case 26 next", ScreenId::caseScreen(26), [&](ScreenSet &s) { caseScreen(s, 26).goNext(); }, ScreenId::caseScreen(27), true},
+        {"case 27 next is the quiz", ScreenId::caseScreen(27), [&](ScreenSet &s) { caseScreen(s, 27).goNext(); }, ScreenId::quiz(), true},
+        {"case 9 to the index", ScreenId::caseScreen(9), [&](ScreenSet &s) { caseScreen(s, 9).goToIndex(); }, ScreenId::index(), true},
+        {"index to case 17", ScreenId::index(), [&](ScreenSet &s) { index(s).openCase(17); }, ScreenId::caseScreen(17), false},
+        {"index to the quiz", ScreenId::index(), [&](ScreenSet &s) { index(s).openQuiz(); }, ScreenId::quiz(), false},
+        {"quiz back to the index", ScreenId::quiz(),
+         [](ScreenSet &s) { dynamic_cast<QuizScreen &>(s.get(ScreenId::quiz())).returnToIndex(); }, ScreenId::index(), false},
+    };
+    for (const Move &m : moves) {
+        SCOPED_TRACE(m.name);
+        screens->arrive(m.from);
+        player.plays.clear();
+        m.trigger(*screens);
+        EXPECT_EQ(shown(), std::vector<ScreenId>{m.to});
+        const auto stops = std::count(player.plays.begin(), player.plays.end(), stopCue());
+        EXPECT_EQ(stops, m.stopCue ? 1 : 0);
+        screens->get(m.to).hide();
+    }
+}
+
+TEST_F(ScreensTest, LeavingACaseSilencesItsMusicLoopBeforeTheStopCue)
+{
+    screens->arrive(ScreenId::caseScreen(3));
+    CaseScreen &c = screen<CaseScreen>(ScreenId::caseScreen(3));
+    c.musicLoop().switchOn();
+    bool loopOnAtStopCue = true;
+    bool targetShownAtStopCue = true;
+    player.onPlay = [&](const RecordingPlayer::Play &) {
+        loopOnAtStopCue = c.musicLoop().isOn();
+        targetShownAtStopCue = screens->existing(ScreenId::caseScreen(4)) != nullptr;
+    };
+    c.goNext();
+    EXPECT_FALSE(loopOnAtStopCue);
+    EXPECT_FALSE(targetShownAtStopCue);
+    EXPECT_EQ(player.plays, std::vector{stopCue()});
+}
+
+TEST_F(ScreensTest, EachScreenHasItsMusic)
+{
+    for (int n = 1; n <= kCaseCount; ++n) {
+        const bool musicB = (n >= 2 && n <= 8) || (n >= 24 && n <= 26);
+        MusicLoop &loop = screen<CaseScreen>(ScreenId::caseScreen(n)).musicLoop();
+        EXPECT_EQ(loop.cue(), musicB ? Cue::MusicB : Cue::MusicA) << n;
+        EXPECT_EQ(loop.intervalMs(), musicB ? 47550 : 38250) << n;
+        EXPECT_FALSE(loop.isOn());
+    }
+    EXPECT_EQ(screen<CaseIndexScreen>(ScreenId::index()).musicLoop().cue(), Cue::MusicA);
+}
+
+TEST_F(ScreensTest, MinimisingHidesTheBackdropAndRestoringBringsItBack)
+{
+    screens->start();
+    screens->arrive(ScreenId::caseScreen(12));
+    Screen &s = screens->get(ScreenId::caseScreen(12));
+    s.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(screens->backdrop().isVisible());
+    s.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(screens->backdrop().isVisible());
+    s.resize(700, 500); // a resize in the normal state keeps it shown
+    EXPECT_TRUE(screens->backdrop().isVisible());
+}
+
+TEST_F(ScreensTest, ArrivalsNotFocusChangesRunTheActivationStep)
+{
+    screens->arrive(ScreenId::index());
+    CaseIndexScreen &index = screen<CaseIndexScreen>(ScreenId::index());
+    const RecordingPlayer::Play music{sound::encodedCuePath(Cue::MusicA), PlayMode::Async};
+    EXPECT_EQ(player.plays, std::vector{music});
+    EXPECT_TRUE(index.musicLoop().isOn());
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&index, &deactivate);
+    QApplication::sendEvent(&index, &activate);
+    index.setWindowState(Qt::WindowMinimized);
+    index.setWindowState(Qt::WindowNoState);
+    index.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player.plays.size(), 1u);
+
+    index.openQuiz();
+    screen<QuizScreen>(ScreenId::quiz()).returnToIndex();
+    EXPECT_EQ(player.plays, (std::vector{music, music}));
+}
+
+TEST_F(ScreensTest, ClosingAScreenEndsTheProgramWithTheStopCueOnceExceptOnTheTitle)
+{
+    const std::pair<ScreenId, bool> rows[] = {{ScreenId::title(), false},
+                                              {ScreenId::caseScreen(5), true},
+                                              {ScreenId::caseScreen(27), true},
+                                              {ScreenId::index(), true},
+                                              {ScreenId::quiz(), true}};
+    for (const auto &[id, stopCuePlayed] : rows) {
+        SCOPED_TRACE(formName(id).toStdString());
+        screens = std::make_unique<ScreenSet>();
+        screens->arrive(ScreenId::caseScreen(1)); // another screen that must not run its close step
+        screens->arrive(id);
+        player.plays.clear();
+        screens->get(id).close();
+        EXPECT_TRUE(screens->isEnding());
+        screens->get(ScreenId::caseScreen(1)).close();
+        EXPECT_EQ(player.plays, stopCuePlayed ? std::vector{stopCue()} : std::vector<RecordingPlayer::Play>{});
+    }
+}
+
+TEST(Program, EndsAtOnceOnSigtermAndSigint)
+{
+    for (const bool interrupt : {false, true}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVEL_BINARY), {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        QThread::msleep(700);
+        ASSERT_EQ(program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(program.processId()), interrupt ? SIGINT : SIGTERM);
+        EXPECT_TRUE(program.waitForFinished(3000));
+    }
+}
+
+} // namespace

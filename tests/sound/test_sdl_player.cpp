@@ -1,0 +1,230 @@
+// The real player, heard through SDL's "disk" driver, which writes what the device would play to a
+// file at the device's own pace.
+#include "sound/sdl_player.h"
+#include "support/wav_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Recording {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples;
+
+    // Frames whose first channel sits at the given amplitude (a square wave's plateau).
+    std::size_t framesAt(double amplitude) const
+    {
+        const double target = amplitude * 32767.0;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
+            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
+                ++n;
+        return n;
+    }
+    std::size_t soundingFrames() const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
+            if (std::abs(samples[i]) > 60)
+                ++n;
+        return n;
+    }
+    // Index of the first frame at the amplitude, or npos.
+    std::size_t firstAt(double amplitude) const
+    {
+        const double target = amplitude * 32767.0;
+        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
+            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
+                return i / static_cast<std::size_t>(channels);
+        return std::string::npos;
+    }
+    std::size_t frames(double seconds) const { return static_cast<std::size_t>(seconds * rate); }
+};
+
+class SdlPlayerTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<SdlPlayer> player;
+    int rate = 0;
+    int channels = 0;
+
+    std::string path(const char *name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string output() const { return path("heard.raw"); }
+
+    void SetUp() override
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(output()));
+        player = std::make_unique<SdlPlayer>();
+        ASSERT_EQ(player->driver(), "disk");
+        rate = player->deviceRate();
+        channels = player->deviceChannels();
+    }
+    void TearDown() override
+    {
+        player.reset();
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        qunsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    // Closes the device and reads back everything it was given.
+    Recording heard()
+    {
+        player.reset();
+        Recording r{rate, channels, {}};
+        std::ifstream in(output(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        r.samples.resize(bytes.size() / 2);
+        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+        return r;
+    }
+
+    static double secondsOf(const std::function<void()> &f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    }
+};
+
+// One device buffer of slack either way.
+constexpr double kSlack = 0.03;
+
+TEST_F(SdlPlayerTest, SynchronousCueIsHeardWholeAndReturnsAfterIt)
+{
+    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.3, 0.5));
+    const double took = secondsOf([&] { player->play(path("beep.wav"), PlayMode::Sync); });
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 2.0);
+    EXPECT_GT(player->lastStartLatency(), 0ns);
+    const Recording r = heard();
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.3)), r.frames(kSlack));
+}
+
+TEST_F(SdlPlayerTest, AsynchronousCueReturnsAtOnceAndIsCutByTheNext)
+{
+    ASSERT_TRUE(fixtures::writeTone(path("music.wav"), 3.0, 0.25));
+    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.2, 0.5));
+    player->prepare({path("music.wav")});
+    const double took = secondsOf([&] { player->play(path("music.wav"), PlayMode::Async); });
+    EXPECT_LT(took, 0.2);
+    std::this_thread::sleep_for(400ms);
+    player->play(path("beep.wav"), PlayMode::Sync);
+    const Recording r = heard();
+    // The music sounded until the beep started, never beside or after it.
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.4)), r.frames(0.1));
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.2)), r.frames(kSlack));
+    EXPECT_LT(r.firstAt(0.25), r.firstAt(0.5));
+    EXPECT_EQ(r.soundingFrames(), r.framesAt(0.25) + r.framesAt(0.5));
+}
+
+TEST_F(SdlPlayerTest, UnplayableFileGivesTheDefaultToneOrSilence)
+{
+    const std::string missing = path("missing.wav");
+    const std::string pipe = path("1.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+
+    const double silent = secondsOf([&] { player->play(missing, PlayMode::NoDefault); });
+    EXPECT_LT(silent, 0.1);
+    const double defaultTone = secondsOf([&] { player->play(missing, PlayMode::Sync); });
+    EXPECT_GE(defaultTone, 0.28);
+    EXPECT_LT(defaultTone, 2.0);
+    // A named pipe is never opened for reading, so it cannot hang the program.
+    const double fromPipe = secondsOf([&] { player->play(pipe, PlayMode::Sync); });
+    EXPECT_LT(fromPipe, 2.0);
+    const Recording r = heard();
+    // Two default tones of about 0.3 s each and nothing from the no-default cue.
+    EXPECT_NEAR(static_cast<double>(r.soundingFrames()), static_cast<double>(r.frames(0.6)), r.frames(0.08));
+}
+
+TEST_F(SdlPlayerTest, SilentNoDefaultCueStillStopsTheMusic)
+{
+    ASSERT_TRUE(fixtures::writeTone(path("music.wav"), 3.0, 0.25));
+    player->play(path("music.wav"), PlayMode::Async);
+    std::this_thread::sleep_for(300ms);
+    player->play(path("missing.wav"), PlayMode::NoDefault);
+    std::this_thread::sleep_for(300ms);
+    const Recording r = heard();
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.3)), r.frames(0.1));
+}
+
+TEST_F(SdlPlayerTest, ChangedOrRemovedFileIsNoticed)
+{
+    const std::string beep = path("beep.wav");
+    ASSERT_TRUE(fixtures::writeTone(beep, 0.1, 0.25));
+    player->play(beep, PlayMode::Sync);
+    ASSERT_TRUE(fixtures::writeTone(beep + ".new", 0.1, 0.5));
+    std::filesystem::rename(beep + ".new", beep);
+    player->play(beep, PlayMode::Sync);
+    std::filesystem::remove(beep);
+    const double took = secondsOf([&] { player->play(beep, PlayMode::NoDefault); });
+    EXPECT_LT(took, 0.1);
+    const Recording r = heard();
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
+}
+
+TEST_F(SdlPlayerTest, NoTimerTicksWhileASynchronousCuePlays)
+{
+    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.3, 0.5));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> ticks;
+    qint64 playStart = 0;
+    qint64 playEnd = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.nsecsElapsed()); });
+    timer.start();
+    QTimer::singleShot(50, [&] {
+        playStart = clock.nsecsElapsed();
+        player->play(path("beep.wav"), PlayMode::Sync);
+        playEnd = clock.nsecsElapsed();
+    });
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_GT(playEnd - playStart, 290'000'000);
+    for (qint64 t : ticks)
+        EXPECT_FALSE(t > playStart && t < playEnd) << "tick at " << t;
+    // Ticks missed meanwhile are not made up in a burst afterwards.
+    const auto after = std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= playEnd && t < playEnd + 4'000'000; });
+    EXPECT_LE(after, 1);
+}
+
+TEST(SdlPlayerFallback, WithoutADeviceTheDummyDriverKeepsSoundsTheirLength)
+{
+    QTemporaryDir dir;
+    const std::string beep = dir.filePath(QStringLiteral("beep.wav")).toStdString();
+    ASSERT_TRUE(fixtures::writeTone(beep, 0.25));
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        SdlPlayer player;
+        EXPECT_EQ(player.driver(), "dummy");
+        QElapsedTimer t;
+        t.start();
+        player.play(beep, PlayMode::Sync);
+        EXPECT_GE(t.elapsed(), 250);
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+}
+
+} // namespace
