@@ -1,6 +1,7 @@
 #include "app/backdrop.h"
 #include "app/geometry.h"
 #include "app/icons.h"
+#include "app/program.h"
 #include "app/screen.h"
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include <QThread>
@@ -299,6 +301,49 @@ TEST(Program, EndsAtOnceOnSigtermAndSigint)
         ::kill(static_cast<pid_t>(program.processId()), interrupt ? SIGINT : SIGTERM);
         EXPECT_TRUE(program.waitForFinished(3000));
     }
+}
+
+} // namespace
+
+namespace {
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+TEST(SynchronousCue, ThePictureIsBroughtUpToDateBeforeTheSoundBlocks)
+{
+    RecordingPlayer player;
+    sound::setPlayer(&player);
+    sound::setBeforeBlocking(paintPendingChanges);
+    PaintCounter widget;
+    widget.resize(100, 100);
+    widget.show();
+    QDeadlineTimer deadline(2000);
+    while (widget.paints == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(widget.paints, 0);
+
+    int paintsWhenPlayed = 0;
+    player.onPlay = [&](const RecordingPlayer::Play &) { paintsWhenPlayed = widget.paints; };
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    const int before = widget.paints;
+    widget.update();
+    playCue(Cue::Beat, PlayMode::Sync);
+    EXPECT_GT(paintsWhenPlayed, before);
+    EXPECT_FALSE(timerRan); // only painting ran, no timer
+
+    widget.update();
+    const int beforeAsync = widget.paints;
+    playCue(Cue::MusicA, PlayMode::Async);
+    EXPECT_EQ(paintsWhenPlayed, beforeAsync);
+    sound::setBeforeBlocking({});
+    sound::setPlayer(nullptr);
 }
 
 } // namespace
