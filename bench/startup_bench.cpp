@@ -1,0 +1,106 @@
+// Start-up: from launching the program to its title window painted, and the memory it holds then.
+// Each iteration launches this binary again as a child that starts the program exactly as main()
+// does and reports when the title's first paint has happened. Run under Xvfb (DISPLAY set) to
+// measure a real window system; without a display it uses the offscreen platform.
+#include "app/program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <time.h>
+
+namespace {
+
+std::int64_t monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Reports "<monotonic ns at the title's first paint> <resident kB>" and ends.
+class TitlePainted : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Form1") && !m_done) {
+            m_done = true;
+            const std::int64_t at = monotonicNs();
+            std::printf("%lld %ld\n", static_cast<long long>(at), residentKb());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+int runChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TitlePainted probe;
+    app.installEventFilter(&probe);
+    Program program;
+    program.start();
+    return QApplication::exec();
+}
+
+std::string g_self;
+
+void BM_StartToTitleShown(benchmark::State &state)
+{
+    double rssKb = 0;
+    for (auto _ : state) {
+        QProcess child;
+        const std::int64_t launched = monotonicNs();
+        child.start(QString::fromStdString(g_self), {QStringLiteral("--title-child")});
+        if (!child.waitForFinished(20000)) {
+            state.SkipWithError("the program did not show its title");
+            return;
+        }
+        long long paintedAt = 0;
+        long rss = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &paintedAt, &rss) != 2) {
+            state.SkipWithError("no report from the program");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(paintedAt - launched) / 1e9);
+        rssKb = static_cast<double>(rss);
+    }
+    state.counters["resident_MB"] = rssKb / 1024.0;
+}
+BENCHMARK(BM_StartToTitleShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--title-child") == 0)
+        return runChild(argc, argv);
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_self = argv[0];
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
