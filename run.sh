@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")" && pwd)
 source "$top/scripts/setup.sh"
 
 quorvel_install_packages "${QUORVEL_PACKAGES[@]}"
-quorvel_build "$top"
+quorvel_build "$top" quorvel quorvel-sounds
 
 # The program plays its sounds from this fixed folder at the root of the file system.
 sound_dir="/QuorvelSetup/Quorvel教学软件"

@@ -28,8 +28,11 @@ quorvel_install_packages() {
   fi
 }
 
+# quorvel_build TOP [TARGET...]: configures build/ and builds the targets (all when none given).
 quorvel_build() {
-  local top=$1
+  local top=$1; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$top/build" -j"$(nproc)"
+  cmake --build "$top/build" -j"$(nproc)" "${targets[@]}"
 }
