@@ -1,0 +1,312 @@
+#include "ecg/strip_painter.h"
+
+#include "ecg/paper_scale.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ecg {
+namespace {
+
+constexpr double kTraceWidth = 1.5;   // px at natural size
+constexpr double kMarkingWidth = 1.3;
+constexpr double kArrowRoom = 15;     // px kept free above the tallest wave for the arrows
+constexpr double kBottomRoom = 6;
+constexpr double kArrowLength = 12;
+constexpr double kArrowGap = 3;       // between an arrow's tip and the trace
+constexpr double kBracketDrop = 13;   // PR brackets: px below the baseline
+
+struct Extent {
+    double low;  // mV
+    double high; // mV
+};
+
+Extent extentOver(const StripModel &strip, double from, double to)
+{
+    const int n = std::max(2, static_cast<int>((to - from) * 2000));
+    std::vector<float> v(static_cast<std::size_t>(n));
+    strip.sample(from, (to - from) / (n - 1), v);
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return {*lo, *hi};
+}
+
+double visibleSeconds(QSize size) { return secondsAt(size.width()); }
+
+class Painter {
+public:
+    Painter(QPainter &p, const StripModel &strip, const TraceLayout &layout)
+        : m_p(p), m_strip(strip), m_layout(layout)
+    {
+    }
+
+    double y(double mv) const { return m_layout.baseline - mv * kPxPerMv; }
+    double x(double t) const { return pxAt(t); }
+    bool visible(double t) const { return t >= 0 && t <= visibleSeconds(m_layout.size); }
+
+    void trace(double from, double to, const QColor &colour, double width, double samplesPerPx)
+    {
+        from = std::max(from, 0.0);
+        to = std::min(to, visibleSeconds(m_layout.size));
+        if (to <= from)
+            return;
+        const int n = static_cast<int>(std::ceil(pxAt(to - from) * samplesPerPx)) + 1;
+        std::vector<float> v(static_cast<std::size_t>(n));
+        const double dt = (to - from) / (n - 1);
+        m_strip.sample(from, dt, v);
+        QPolygonF line;
+        line.reserve(n);
+        for (int i = 0; i < n; ++i)
+            line << QPointF(x(from + i * dt), y(v[static_cast<std::size_t>(i)]));
+        QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        m_p.setPen(pen);
+        m_p.setBrush(Qt::NoBrush);
+        m_p.drawPolyline(line);
+    }
+
+    void arrow(double px, double tipY, bool pointingDown)
+    {
+        const double dir = pointingDown ? 1 : -1;
+        m_p.setPen(QPen(palette::kMarking, kMarkingWidth, Qt::SolidLine, Qt::FlatCap));
+        m_p.drawLine(QPointF(px, tipY - dir * kArrowLength), QPointF(px, tipY - dir * 5));
+        QPolygonF head;
+        head << QPointF(px, tipY) << QPointF(px - 3.5, tipY - dir * 6) << QPointF(px + 3.5, tipY - dir * 6);
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(palette::kMarking);
+        m_p.drawPolygon(head);
+        m_p.setBrush(Qt::NoBrush);
+    }
+
+    // An arrow above the wave at time t (below it when the wave points down).
+    void arrowAtWave(double t, double halfSpan, bool downward)
+    {
+        const Extent e = extentOver(m_strip, t - halfSpan, t + halfSpan);
+        if (downward)
+            arrow(x(t), y(e.low) + kArrowGap, false);
+        else
+            arrow(x(t), y(e.high) - kArrowGap, true);
+    }
+
+    void atrialArrows()
+    {
+        for (const AtrialInfo &a : m_strip.atrial)
+            if (visible(a.apex))
+                arrowAtWave(a.apex, 0.015, a.amplitude < 0);
+    }
+
+    void rArrows()
+    {
+        for (const BeatInfo &b : m_strip.beats) {
+            if (!b.hasComplex)
+                continue;
+            // at the complex's highest point, the R wave (the r of a QS-shaped complex)
+            double best = b.qrsOnset, bestValue = -1e9;
+            for (double t = b.qrsOnset; t <= b.qrsEnd; t += 0.001) {
+                const double v = m_strip.value(t);
+                if (v > bestValue)
+                    bestValue = v, best = t;
+            }
+            if (visible(best))
+                arrow(x(best), y(bestValue) - kArrowGap, true);
+        }
+    }
+
+    // The atrial waves that show, each up to the QRS that may cut it short; those whose apex
+    // lies within a QRS or a T wave are hidden there and stay unmarked.
+    void atrialWaves()
+    {
+        for (const AtrialInfo &a : m_strip.atrial) {
+            double end = a.end;
+            bool hidden = false;
+            for (const BeatInfo &b : m_strip.beats) {
+                if (!b.hasComplex)
+                    continue;
+                hidden = hidden || (a.apex >= b.qrsOnset && a.apex <= b.tEnd);
+                if (a.apex < b.qrsOnset && end > b.qrsOnset)
+                    end = b.qrsOnset;
+            }
+            if (!hidden || a.flutter)
+                trace(a.onset, end, palette::kMarking, 2.0, 4);
+        }
+    }
+
+    void qrsComplexes()
+    {
+        for (const BeatInfo &b : m_strip.beats)
+            if (b.hasComplex)
+                trace(b.qrsOnset, b.qrsEnd, palette::kMarking, 2.0, 4);
+    }
+
+    // A bracket from `from` to `to` at height `level`, its ends turned towards the trace.
+    void bracket(double from, double to, double level, bool endsUp)
+    {
+        const double tick = endsUp ? -4 : 4;
+        QPainterPath path;
+        path.moveTo(x(from), level + tick);
+        path.lineTo(x(from), level);
+        path.lineTo(x(to), level);
+        path.lineTo(x(to), level + tick);
+        m_p.setPen(QPen(palette::kMarking, kMarkingWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        m_p.drawPath(path);
+    }
+
+    // From each conducted P wave to its QRS. Where the P waves are conducted to nothing
+    // (complete block), from the P wave nearest before each QRS: the interval that keeps changing.
+    void prIntervals()
+    {
+        for (const BeatInfo &b : m_strip.beats) {
+            if (!b.hasComplex)
+                continue;
+            const AtrialInfo *p = nullptr;
+            if (b.atrial >= 0) {
+                p = &m_strip.atrial[static_cast<std::size_t>(b.atrial)];
+            } else if (b.kind == 'E') {
+                for (const AtrialInfo &a : m_strip.atrial)
+                    if (a.beat < 0 && a.onset < b.qrsOnset - 0.06 && a.onset > b.qrsOnset - 0.6)
+                        p = &a;
+            }
+            if (p && p->onset < b.qrsOnset && visible(p->onset) && visible(b.qrsOnset))
+                bracket(p->onset, b.qrsOnset, m_layout.baseline + kBracketDrop, true);
+        }
+    }
+
+    void emphasis()
+    {
+        for (const Emphasis &e : m_strip.emphasis) {
+            switch (e.kind) {
+            case EmphasisKind::Circle: {
+                const Extent ext = extentOver(m_strip, e.from, e.to);
+                ellipse(e.from - 0.03, e.to + 0.03, y(ext.high) - 6, y(ext.low) + 6);
+                break;
+            }
+            case EmphasisKind::Pause:
+                ellipse(e.from, e.to, m_layout.baseline - 14, m_layout.baseline + 14);
+                break;
+            case EmphasisKind::Interval: {
+                const Extent ext = extentOver(m_strip, e.from, e.to);
+                const double level = y(ext.low) + 7;
+                bracket(e.from, e.to, level, true);
+                label(QString::number(e.to - e.from, 'f', 2) + QStringLiteral(" s"), (x(e.from) + x(e.to)) / 2, level);
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    void ellipse(double from, double to, double top, double bottom)
+    {
+        m_p.setPen(QPen(palette::kMarking, kMarkingWidth));
+        m_p.setBrush(Qt::NoBrush);
+        const double w = x(to) - x(from);
+        // a little wider than the span, so that the ends of the span lie inside the curve
+        m_p.drawEllipse(QRectF(x(from) - w * 0.08, top, w * 1.16, bottom - top));
+    }
+
+    void label(const QString &text, double centreX, double below)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(10);
+        m_p.setFont(font);
+        m_p.setPen(palette::kMarking);
+        const QRectF box(centreX - 40, below + 1, 80, 12);
+        m_p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+    }
+
+    QPainter &m_p;
+    const StripModel &m_strip;
+    const TraceLayout &m_layout;
+};
+
+// The grid is laid in device pixels, each line on whole pixels, so that it stays crisp at
+// every scale; major lines every 5 mm, one of them on the baseline.
+void paintGrid(QImage &image, double baselineDevice, qreal dpr)
+{
+    QPainter p(&image);
+    const double mm = kPxPerMm * dpr;
+    const int w = image.width(), h = image.height();
+    const int majorWidth = std::max(1, static_cast<int>(std::lround(dpr)));
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool major = pass == 1;
+        p.setPen(Qt::NoPen);
+        p.setBrush(major ? palette::kMajorGrid : palette::kMinorGrid);
+        const int width = major ? majorWidth : 1;
+        for (int k = 0; k * mm < w; ++k) {
+            if ((k % 5 == 0) != major)
+                continue;
+            p.drawRect(QRect(static_cast<int>(std::lround(k * mm)), 0, width, h));
+        }
+        const int below = static_cast<int>(std::ceil((h - baselineDevice) / mm));
+        const int above = static_cast<int>(std::ceil(baselineDevice / mm));
+        for (int k = -above; k <= below; ++k) {
+            if ((((k % 5) + 5) % 5 == 0) != major)
+                continue;
+            const int row = static_cast<int>(std::lround(baselineDevice + k * mm));
+            p.drawRect(QRect(0, row, w, width));
+        }
+    }
+}
+
+} // namespace
+
+double caseBaseline(int caseNumber)
+{
+    const StripModel &strip = caseStrip(caseNumber);
+    const CasePictures &pictures = casePictures(caseNumber);
+    double bandTop = -1e9, bandBottom = 1e9, widest = 0;
+    for (int s = 1; s <= pictures.slotCount; ++s) {
+        const PictureSlot &slot = pictures.slot(s);
+        const double offset = (slot.top - 720) / kTwipsPerPx;
+        bandTop = std::max(bandTop, offset);
+        bandBottom = std::min(bandBottom, offset + slot.height);
+        widest = std::max(widest, static_cast<double>(slot.width));
+    }
+    const Extent e = extentOver(strip, 0, secondsAt(widest));
+    const double highest = bandTop + kArrowRoom + e.high * kPxPerMv;
+    const double lowest = bandBottom - kBottomRoom + e.low * kPxPerMv;
+    if (highest >= lowest)
+        return std::round(lowest);
+    // the room to spare goes mostly below the trace, where the labels stand
+    return std::round(highest + 0.4 * (lowest - highest));
+}
+
+QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+                  qreal devicePixelRatio)
+{
+    const qreal dpr = devicePixelRatio;
+    QImage image(static_cast<int>(std::ceil(layout.size.width() * dpr)),
+                 static_cast<int>(std::ceil(layout.size.height() * dpr)), QImage::Format_RGB32);
+    const bool paper = content.background == StripBackground::Paper;
+    image.fill(paper ? palette::kPaper : palette::kMonitor);
+    if (paper)
+        paintGrid(image, layout.baseline * dpr, dpr);
+    image.setDevicePixelRatio(dpr);
+
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Painter painter(p, strip, layout);
+    switch (content.marking) {
+    case StripMarking::None: break;
+    case StripMarking::AtrialArrows: painter.atrialArrows(); break;
+    case StripMarking::RArrows: painter.rArrows(); break;
+    case StripMarking::AtrialWaves: break; // drawn over the trace below
+    case StripMarking::PrIntervals: painter.prIntervals(); break;
+    case StripMarking::QrsComplexes: break;
+    }
+    if (content.highlights)
+        painter.emphasis();
+    // Two samples per device pixel: the steep QRS strokes and the apexes stay exact.
+    painter.trace(0, visibleSeconds(layout.size), palette::kTrace, kTraceWidth, 2 * dpr);
+    if (content.marking == StripMarking::AtrialWaves)
+        painter.atrialWaves();
+    if (content.marking == StripMarking::QrsComplexes)
+        painter.qrsComplexes();
+    return image;
+}
+
+} // namespace ecg
