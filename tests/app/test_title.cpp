@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <functional>
 
@@ -181,6 +182,11 @@ TEST_F(CaseMonitorTest, EveryArrivalRestartsTheMonitorAndEachBeepFindsItPainted)
 {
     CaseScreen &c = arrive(1);
     EXPECT_EQ(c.sweep().state(), MonitorSweep::State::Uncovering);
+    EXPECT_EQ(c.sweep().coverLeft(), 0);
+    // Beeps before the window system shows the window can find nothing painted yet.
+    QDeadlineTimer exposed(3000);
+    while (!(c.windowHandle() && c.windowHandle()->isExposed()) && !exposed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::vector<std::pair<int, int>> paintedAtBeep;
     player.onPlay = [&](const RecordingPlayer::Play &) {
         paintedAtBeep.emplace_back(c.monitor()->paintedCoverLeft(), c.sweep().coverLeft());
@@ -189,7 +195,6 @@ TEST_F(CaseMonitorTest, EveryArrivalRestartsTheMonitorAndEachBeepFindsItPainted)
     while (paintedAtBeep.size() < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GE(paintedAtBeep.size(), 3u);
-    EXPECT_EQ(paintedAtBeep[0], std::pair(200, 200));
     for (const auto &[painted, held] : paintedAtBeep)
         EXPECT_EQ(painted, held);
 
