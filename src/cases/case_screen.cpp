@@ -1,5 +1,6 @@
 #include "cases/case_screen.h"
 
+#include "app/fonts.h"
 #include "app/geometry.h"
 #include "cases/case_music.h"
 #include "cases/case_pictures.h"
@@ -25,6 +26,7 @@ CaseScreen::CaseScreen(ScreenSet &screens, int caseNumber)
       m_timer2(QStringLiteral("Timer2"), this, [this] { m_sweep.tickSweep(); }),
       m_sweep(caseSweep(caseNumber), *this, m_timer1, m_timer2)
 {
+    setFont(screenFont(kSongti, 9)); // the buttons' face
     // Image1, the monitor strip, at its natural size at Left 0, Top 720; Picture1 and Picture2
     // in front of it.
     const PictureSlot &strip = casePictures(caseNumber).slot(1);

@@ -1,0 +1,92 @@
+// The monitor sweep's tick: its logic alone, and a whole tick with the monitor widget moved and
+// repainted, set against the 10 ms interval. Run under Xvfb (DISPLAY set) for a real window system;
+// without a display it uses the offscreen platform.
+#include "app/fonts.h"
+#include "app/screen_set.h"
+#include "cases/case_screen.h"
+#include "cases/monitor_view.h"
+#include "cases/sweep_tables.h"
+#include "sound/play_cue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
+
+namespace {
+
+struct NullTimer final : SweepTimer {
+    bool on = false;
+    void setOn(bool value) override { on = value; }
+    bool isOn() const override { return on; }
+};
+
+struct NullHost final : SweepHost {
+    int beats = 0;
+    void sweepChanged() override {}
+    void paintSweepNow() override {}
+    void playBeat(SoundCue) override { ++beats; }
+    void setMusicLoopOn(bool) override {}
+    void startMusic() override {}
+    void hideOtherStrips() override {}
+};
+
+// Case 10 has the longest list of marks (34).
+void BM_TickUncover(benchmark::State &state)
+{
+    NullTimer t1, t2;
+    NullHost host;
+    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    for (auto _ : state) {
+        if (!t1.on)
+            sweep.activate();
+        sweep.tickUncover();
+    }
+    benchmark::DoNotOptimize(host.beats);
+}
+BENCHMARK(BM_TickUncover);
+
+void BM_TickSweep(benchmark::State &state)
+{
+    NullTimer t1, t2;
+    NullHost host;
+    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    for (auto _ : state)
+        sweep.tickSweep();
+    benchmark::DoNotOptimize(host.beats);
+}
+BENCHMARK(BM_TickSweep);
+
+// A tick of phase 2 on a shown case screen, with the monitor repainted at once, as before a beep.
+void BM_TickWithRepaint(benchmark::State &state)
+{
+    ScreenSet screens;
+    screens.arrive(ScreenId::caseScreen(static_cast<int>(state.range(0))));
+    auto &screen = dynamic_cast<CaseScreen &>(screens.get(ScreenId::caseScreen(static_cast<int>(state.range(0)))));
+    QDeadlineTimer exposed(5000);
+    while (!(screen.windowHandle() && screen.windowHandle()->isExposed()) && !exposed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    screen.sweep().halt(); // the benchmark ticks by hand
+    for (auto _ : state) {
+        screen.sweep().tickSweep();
+        screen.monitor()->repaint();
+    }
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_TickWithRepaint)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    // Beeps would block the ticks being measured: play nothing.
+    sound::setPlayer(nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
