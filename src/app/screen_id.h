@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cases/case_count.h"
+
 #include <QString>
 
 // The program's screens: the backdrop, the title, the 27 case screens, the case index and the quiz.
@@ -18,7 +20,6 @@ struct ScreenId {
     friend constexpr bool operator==(const ScreenId &, const ScreenId &) = default;
 };
 
-inline constexpr int kCaseCount = 27;
 
 // The screen's form name: Form28 the backdrop, Form1 the title, Form2 .. Form27 cases 1 to 26,
 // Form31 case 27, Form30 the case index, Form29 the quiz.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cases/case_count.h"
+
 #include "cases/case_pictures.h"
 #include "cases/sweep_tables.h"
 #include "sound/sound_cue.h"
@@ -87,7 +89,6 @@ struct CaseRecord {
     std::string_view text(CaseItem item) const;
 };
 
-inline constexpr int kCaseCount = 27;
 
 // The 27 records in case order.
 std::span<const CaseRecord, kCaseCount> caseCatalogue();

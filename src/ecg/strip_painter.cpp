@@ -8,6 +8,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -40,8 +41,8 @@ double visibleSeconds(QSize size) { return secondsAt(size.width()); }
 
 class Painter {
 public:
-    Painter(QPainter &p, const StripModel &strip, const TraceLayout &layout)
-        : m_p(p), m_strip(strip), m_layout(layout)
+    Painter(QPainter &p, const StripModel &strip, const TraceLayout &layout, qreal dpr)
+        : m_p(p), m_strip(strip), m_layout(layout), m_dpr(dpr)
     {
     }
 
@@ -49,24 +50,32 @@ public:
     double x(double t) const { return pxAt(t); }
     bool visible(double t) const { return t >= 0 && t <= visibleSeconds(m_layout.size); }
 
-    void trace(double from, double to, const QColor &colour, double width, double samplesPerPx)
+    // The signal from `from` to `to`, sampled at the middle of every device pixel column
+    // (where each beat's peak lies, so the apexes are drawn exactly).
+    void trace(double from, double to, const QColor &colour, double width, qreal dpr)
     {
-        from = std::max(from, 0.0);
-        to = std::min(to, visibleSeconds(m_layout.size));
-        if (to <= from)
+        // one sample past each edge of the picture, so that the edge columns are fully inked
+        const double first = std::ceil(std::max(pxAt(from), -1.0) * dpr - 0.5) + 0.5;
+        const double last = std::floor(std::min(pxAt(to), m_layout.size.width() + 1.0) * dpr - 0.5) + 0.5;
+        if (last < first)
             return;
-        const int n = static_cast<int>(std::ceil(pxAt(to - from) * samplesPerPx)) + 1;
+        const int n = static_cast<int>(last - first) + 1;
         std::vector<float> v(static_cast<std::size_t>(n));
-        const double dt = (to - from) / (n - 1);
-        m_strip.sample(from, dt, v);
+        const double dt = secondsAt(1 / dpr);
+        m_strip.sample(secondsAt(first / dpr), dt, v);
         QPolygonF line;
         line.reserve(n);
         for (int i = 0; i < n; ++i)
-            line << QPointF(x(from + i * dt), y(v[static_cast<std::size_t>(i)]));
-        QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            line << QPointF((first + i) / dpr, y(v[static_cast<std::size_t>(i)]));
+        // Stroked in short overlapping pieces: Qt rasterises one long antialiased polyline
+        // many times slower than the same line in pieces.
+        // Flat ends: each piece runs two samples into the next, which covers the joint.
+        QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
         m_p.setPen(pen);
         m_p.setBrush(Qt::NoBrush);
-        m_p.drawPolyline(line);
+        constexpr int kPiece = 12;
+        for (int i = 0; i + 1 < n; i += kPiece)
+            m_p.drawPolyline(line.constData() + i, std::min(kPiece + 3, n - i));
     }
 
     void arrow(double px, double tipY, bool pointingDown)
@@ -105,14 +114,13 @@ public:
             if (!b.hasComplex)
                 continue;
             // at the complex's highest point, the R wave (the r of a QS-shaped complex)
-            double best = b.qrsOnset, bestValue = -1e9;
-            for (double t = b.qrsOnset; t <= b.qrsEnd; t += 0.001) {
-                const double v = m_strip.value(t);
-                if (v > bestValue)
-                    bestValue = v, best = t;
-            }
+            std::array<float, 200> v{};
+            const double dt = (b.qrsEnd - b.qrsOnset) / (v.size() - 1);
+            m_strip.sample(b.qrsOnset, dt, v);
+            const auto highest = std::max_element(v.begin(), v.end());
+            const double best = b.qrsOnset + dt * static_cast<double>(highest - v.begin());
             if (visible(best))
-                arrow(x(best), y(bestValue) - kArrowGap, true);
+                arrow(x(best), y(*highest) - kArrowGap, true);
         }
     }
 
@@ -131,7 +139,7 @@ public:
                     end = b.qrsOnset;
             }
             if (!hidden || a.flutter)
-                trace(a.onset, end, palette::kMarking, 2.0, 4);
+                trace(a.onset, end, palette::kMarking, 2.0, m_dpr);
         }
     }
 
@@ -139,7 +147,7 @@ public:
     {
         for (const BeatInfo &b : m_strip.beats)
             if (b.hasComplex)
-                trace(b.qrsOnset, b.qrsEnd, palette::kMarking, 2.0, 4);
+                trace(b.qrsOnset, b.qrsEnd, palette::kMarking, 2.0, m_dpr);
     }
 
     // A bracket from `from` to `to` at height `level`, its ends turned towards the trace.
@@ -221,6 +229,7 @@ private:
     QPainter &m_p;
     const StripModel &m_strip;
     const TraceLayout &m_layout;
+    qreal m_dpr;
 };
 
 // The grid is laid in device pixels, each line on whole pixels, so that it stays crisp at
@@ -252,9 +261,7 @@ void paintGrid(QImage &image, double baselineDevice, qreal dpr)
     }
 }
 
-} // namespace
-
-double caseBaseline(int caseNumber)
+double baselineOf(int caseNumber)
 {
     const StripModel &strip = caseStrip(caseNumber);
     const CasePictures &pictures = casePictures(caseNumber);
@@ -275,6 +282,20 @@ double caseBaseline(int caseNumber)
     return std::round(highest + 0.4 * (lowest - highest));
 }
 
+} // namespace
+
+double caseBaseline(int caseNumber)
+{
+    static const std::array<double, 27> baselines = [] {
+        std::array<double, 27> all{};
+        for (int n = 1; n <= 27; ++n)
+            all[static_cast<std::size_t>(n - 1)] = baselineOf(n);
+        return all;
+    }();
+    return baselines[static_cast<std::size_t>(caseNumber - 1)];
+}
+
+
 QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
                   qreal devicePixelRatio)
 {
@@ -289,7 +310,7 @@ QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const Pict
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    Painter painter(p, strip, layout);
+    Painter painter(p, strip, layout, dpr);
     switch (content.marking) {
     case StripMarking::None: break;
     case StripMarking::AtrialArrows: painter.atrialArrows(); break;
@@ -300,8 +321,7 @@ QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const Pict
     }
     if (content.highlights)
         painter.emphasis();
-    // Two samples per device pixel: the steep QRS strokes and the apexes stay exact.
-    painter.trace(0, visibleSeconds(layout.size), palette::kTrace, kTraceWidth, 2 * dpr);
+    painter.trace(-1, visibleSeconds(layout.size) + 1, palette::kTrace, kTraceWidth, dpr);
     if (content.marking == StripMarking::AtrialWaves)
         painter.atrialWaves();
     if (content.marking == StripMarking::QrsComplexes)

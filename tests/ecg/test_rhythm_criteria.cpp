@@ -397,16 +397,17 @@ TEST(VentricularTachycardia, FollowsSinusBeatsWithARegularWideRun)
 TEST(VentricularFibrillation, IsIrregularWavesWithoutBaseline)
 {
     const TraceReader trace(renderStrip({10, 1}));
-    // crest heights from the top of the trace, and their spacing
+    // each crest's height over the troughs beside it, and the crests' spacing
     std::vector<double> heights, gaps;
-    int lastCrest = -1, lowest = 0;
-    for (int x = 0; x < trace.width(); ++x)
-        lowest = std::max(lowest, trace.column(x).bottom);
+    int lastCrest = -1;
     for (int x = 2; x + 2 < trace.width(); ++x) {
         const int top = trace.column(x).top;
         if (top <= trace.column(x - 1).top && top < trace.column(x + 1).top && top <= trace.column(x - 2).top &&
             top < trace.column(x + 2).top) {
-            heights.push_back(lowest - top);
+            int trough = top;
+            for (int k = std::max(0, x - 10); k <= std::min(trace.width() - 1, x + 10); ++k)
+                trough = std::max(trough, trace.column(k).bottom);
+            heights.push_back(trough - top);
             if (lastCrest >= 0)
                 gaps.push_back(seconds(x - lastCrest));
             lastCrest = x;

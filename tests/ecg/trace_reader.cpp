@@ -68,7 +68,7 @@ std::vector<Complex> TraceReader::complexes() const
     for (int x = 0; x < width(); ++x) {
         if (!steep(x))
             continue;
-        if (!found.empty() && x - found.back().last <= 4 * m_scale)
+        if (!found.empty() && x - found.back().last <= 6 * m_scale)
             found.back().last = x;
         else
             found.push_back({x, x, x, 0});
