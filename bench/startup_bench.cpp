@@ -3,10 +3,12 @@
 // does and reports when the title's first paint has happened. Run under Xvfb (DISPLAY set) to
 // measure a real window system; without a display it uses the offscreen platform.
 #include "app/program.h"
+#include "app/screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QProcess>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <time.h>
 
 namespace {
@@ -54,6 +57,32 @@ private:
     bool m_done = false;
 };
 
+// Shows every screen in turn, each painted, and reports the resident memory at the end.
+int runVisitAllChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Program program;
+    ScreenSet &screens = program.screens();
+    std::vector<ScreenId> ids{ScreenId::title()};
+    for (int n = 1; n <= kCaseCount; ++n)
+        ids.push_back(ScreenId::caseScreen(n));
+    ids.push_back(ScreenId::index());
+    ids.push_back(ScreenId::quiz());
+    program.start();
+    Screen *previous = nullptr;
+    for (ScreenId id : ids) {
+        screens.arrive(id); // without the stop cue of a real move, which would only add waiting
+        if (previous)
+            previous->hide();
+        previous = &screens.get(id);
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + 150;
+        while (QDateTime::currentMSecsSinceEpoch() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    std::printf("%ld\n", residentKb());
+    return 0;
+}
+
 int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -88,6 +117,21 @@ void BM_StartToTitleShown(benchmark::State &state)
     }
     state.counters["resident_MB"] = rssKb / 1024.0;
 }
+void BM_ResidentAfterEveryScreen(benchmark::State &state)
+{
+    long rss = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QString::fromStdString(g_self), {QStringLiteral("--visit-all-child")});
+        if (!child.waitForFinished(120000) || std::sscanf(child.readAllStandardOutput().constData(), "%ld", &rss) != 1) {
+            state.SkipWithError("the program did not report");
+            return;
+        }
+    }
+    state.counters["resident_MB"] = static_cast<double>(rss) / 1024.0;
+}
+BENCHMARK(BM_ResidentAfterEveryScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_StartToTitleShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
@@ -96,6 +140,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--title-child") == 0)
         return runChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--visit-all-child") == 0)
+        return runVisitAllChild(argc, argv);
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_self = argv[0];

@@ -79,32 +79,81 @@ bool SdlPlayer::openDevice()
     return true;
 }
 
+// Converts a sound to the device's format with SDL's own conversion, chunk by chunk as it is read.
+class SdlPlayer::DeviceConverter final : public SoundSink {
+public:
+    explicit DeviceConverter(const SdlPlayer &player) : m_player(player) {}
+    ~DeviceConverter() override
+    {
+        if (m_stream)
+            SDL_FreeAudioStream(m_stream);
+    }
+    DeviceConverter(const DeviceConverter &) = delete;
+    DeviceConverter &operator=(const DeviceConverter &) = delete;
+
+    bool begin(int channels, int sampleRate, std::int64_t framesHint) override
+    {
+        if (m_player.m_format == 0)
+            return false;
+        m_stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), sampleRate, m_player.m_format,
+                                      static_cast<Uint8>(m_player.m_channels), m_player.m_rate);
+        if (!m_stream)
+            return false;
+        m_channels = channels;
+        if (framesHint > 0) {
+            const double frames = static_cast<double>(framesHint) * m_player.m_rate / sampleRate + 64;
+            m_pcm->bytes.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(m_player.m_bytesPerFrame));
+        }
+        return true;
+    }
+
+    bool chunk(const float *samples, std::size_t frames) override
+    {
+        const auto bytes = static_cast<int>(frames * static_cast<std::size_t>(m_channels) * sizeof(float));
+        return SDL_AudioStreamPut(m_stream, samples, bytes) == 0 && drain();
+    }
+
+    // The converted sound, or null when nothing came out.
+    PcmPtr finish()
+    {
+        if (!m_stream || SDL_AudioStreamFlush(m_stream) != 0 || !drain())
+            return nullptr;
+        std::vector<std::uint8_t> &bytes = m_pcm->bytes;
+        bytes.resize(bytes.size() - bytes.size() % static_cast<std::size_t>(m_player.m_bytesPerFrame));
+        if (bytes.empty())
+            return nullptr;
+        const auto frames = static_cast<std::int64_t>(bytes.size() / static_cast<std::size_t>(m_player.m_bytesPerFrame));
+        m_pcm->duration = std::chrono::nanoseconds(frames * 1000000000 / m_player.m_rate);
+        return std::move(m_pcm);
+    }
+
+private:
+    bool drain()
+    {
+        const int available = SDL_AudioStreamAvailable(m_stream);
+        if (available <= 0)
+            return true;
+        std::vector<std::uint8_t> &bytes = m_pcm->bytes;
+        const std::size_t old = bytes.size();
+        bytes.resize(old + static_cast<std::size_t>(available));
+        const int got = SDL_AudioStreamGet(m_stream, bytes.data() + old, available);
+        bytes.resize(old + static_cast<std::size_t>(std::max(got, 0)));
+        return got >= 0;
+    }
+
+    const SdlPlayer &m_player;
+    SDL_AudioStream *m_stream = nullptr;
+    int m_channels = 0;
+    std::shared_ptr<Pcm> m_pcm = std::make_shared<Pcm>();
+};
+
 SdlPlayer::PcmPtr SdlPlayer::toDeviceFormat(const DecodedSound &sound) const
 {
-    if (m_format == 0 || sound.samples.empty())
+    DeviceConverter converter(*this);
+    if (sound.samples.empty() || !converter.begin(sound.channels, sound.sampleRate, static_cast<std::int64_t>(sound.frames())) ||
+        !converter.chunk(sound.samples.data(), sound.frames()))
         return nullptr;
-    SDL_AudioStream *stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound.channels), sound.sampleRate, m_format,
-                           static_cast<Uint8>(m_channels), m_rate);
-    if (!stream)
-        return nullptr;
-    auto pcm = std::make_shared<Pcm>();
-    bool ok = SDL_AudioStreamPut(stream, sound.samples.data(),
-                                 static_cast<int>(sound.samples.size() * sizeof(float))) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        pcm->bytes.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
-        const int got = SDL_AudioStreamGet(stream, pcm->bytes.data(), static_cast<int>(pcm->bytes.size()));
-        ok = got > 0;
-        pcm->bytes.resize(ok ? static_cast<std::size_t>(got) : 0);
-    }
-    SDL_FreeAudioStream(stream);
-    pcm->bytes.resize(pcm->bytes.size() - pcm->bytes.size() % static_cast<std::size_t>(m_bytesPerFrame));
-    if (!ok || pcm->bytes.empty())
-        return nullptr;
-    const auto frames = static_cast<std::int64_t>(pcm->bytes.size() / static_cast<std::size_t>(m_bytesPerFrame));
-    pcm->duration = std::chrono::nanoseconds(frames * 1000000000 / m_rate);
-    return pcm;
+    return converter.finish();
 }
 
 SdlPlayer::PcmPtr SdlPlayer::load(const std::string &path)
@@ -121,8 +170,8 @@ SdlPlayer::PcmPtr SdlPlayer::load(const std::string &path)
         m_loading.insert(path);
     }
     FileIdentity opened;
-    const std::optional<DecodedSound> decoded = decodeWavFile(path, &opened);
-    PcmPtr pcm = decoded ? toDeviceFormat(*decoded) : nullptr;
+    DeviceConverter converter(*this);
+    const PcmPtr pcm = streamWavFile(path, converter, &opened) ? converter.finish() : nullptr;
     {
         std::lock_guard lock(m_cacheMutex);
         m_cache[path] = CacheEntry{opened, pcm};

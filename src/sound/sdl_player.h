@@ -51,6 +51,7 @@ private:
         PcmPtr pcm; // null: the file cannot be played
     };
 
+    class DeviceConverter;
     bool openDevice();
     PcmPtr load(const std::string &path);
     PcmPtr toDeviceFormat(const DecodedSound &sound) const;

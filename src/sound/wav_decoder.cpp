@@ -33,19 +33,16 @@ bool isWavContainer(int format)
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
-std::optional<DecodedSound> readAll(SNDFILE *file, const SF_INFO &info)
+bool readInto(SNDFILE *file, const SF_INFO &info, SoundSink &sink)
 {
     if (!isWavContainer(info.format) || info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1)
-        return std::nullopt;
+        return false;
     const sf_count_t maxFrames = static_cast<sf_count_t>(kMaxSoundSeconds) * info.samplerate;
     if (info.frames > maxFrames && info.frames != SF_COUNT_MAX)
-        return std::nullopt;
-
-    DecodedSound sound;
-    sound.channels = info.channels;
-    sound.sampleRate = info.samplerate;
-    if (info.frames > 0 && info.frames <= maxFrames)
-        sound.samples.reserve(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+        return false;
+    const std::int64_t hint = info.frames > 0 && info.frames <= maxFrames ? info.frames : 0;
+    if (!sink.begin(info.channels, info.samplerate, hint))
+        return false;
 
     constexpr sf_count_t kChunk = 8192;
     std::vector<float> chunk(static_cast<std::size_t>(kChunk) * static_cast<std::size_t>(info.channels));
@@ -56,18 +53,33 @@ std::optional<DecodedSound> readAll(SNDFILE *file, const SF_INFO &info)
             break;
         total += got;
         if (total > maxFrames)
-            return std::nullopt;
-        sound.samples.insert(sound.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+            return false;
+        const auto samples = static_cast<std::size_t>(got * info.channels);
+        for (std::size_t i = 0; i < samples; ++i) {
+            float &s = chunk[i];
+            s = std::isfinite(s) ? std::fmax(-1.0f, std::fmin(1.0f, s)) : 0.0f;
+        }
+        if (!sink.chunk(chunk.data(), static_cast<std::size_t>(got)))
+            return false;
     }
-    if (sound.samples.empty())
-        return std::nullopt;
-    for (float &s : sound.samples) {
-        if (!std::isfinite(s))
-            s = 0.0f;
-        s = std::fmax(-1.0f, std::fmin(1.0f, s));
-    }
-    return sound;
+    return total > 0;
 }
+
+struct CollectingSink final : SoundSink {
+    DecodedSound sound;
+    bool begin(int channels, int sampleRate, std::int64_t framesHint) override
+    {
+        sound.channels = channels;
+        sound.sampleRate = sampleRate;
+        sound.samples.reserve(static_cast<std::size_t>(framesHint) * static_cast<std::size_t>(channels));
+        return true;
+    }
+    bool chunk(const float *samples, std::size_t frames) override
+    {
+        sound.samples.insert(sound.samples.end(), samples, samples + frames * static_cast<std::size_t>(sound.channels));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -81,18 +93,18 @@ FileIdentity identifyFile(const std::string &path)
     return identityOf(st);
 }
 
-std::optional<DecodedSound> decodeWavFile(const std::string &path, FileIdentity *opened)
+bool streamWavFile(const std::string &path, SoundSink &sink, FileIdentity *opened)
 {
     if (opened)
         *opened = {};
     // O_NONBLOCK keeps a named pipe from blocking the open; fstat then refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
     if (opened)
         *opened = identityOf(st);
@@ -102,13 +114,13 @@ std::optional<DecodedSound> decodeWavFile(const std::string &path, FileIdentity 
 
     SF_INFO info{};
     SNDFILE *file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
-    std::optional<DecodedSound> sound;
+    bool played = false;
     if (file) {
-        sound = readAll(file, info);
+        played = readInto(file, info, sink);
         sf_close(file);
     }
     ::close(fd);
-    return sound;
+    return played;
 }
 
 #else
@@ -129,20 +141,28 @@ FileIdentity identifyFile(const std::string &path)
     return id;
 }
 
-std::optional<DecodedSound> decodeWavFile(const std::string &path, FileIdentity *opened)
+bool streamWavFile(const std::string &path, SoundSink &sink, FileIdentity *opened)
 {
     const FileIdentity id = identifyFile(path);
     if (opened)
         *opened = id;
     if (!id.regular)
-        return std::nullopt;
+        return false;
     SF_INFO info{};
     SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        return std::nullopt;
-    auto sound = readAll(file, info);
+        return false;
+    const bool played = readInto(file, info, sink);
     sf_close(file);
-    return sound;
+    return played;
 }
 
 #endif
+
+std::optional<DecodedSound> decodeWavFile(const std::string &path, FileIdentity *opened)
+{
+    CollectingSink sink;
+    if (!streamWavFile(path, sink, opened))
+        return std::nullopt;
+    return std::move(sink.sound);
+}

@@ -32,6 +32,20 @@ struct DecodedSound {
 inline constexpr int kMaxSoundSeconds = 600;
 inline constexpr int kMaxChannels = 8;
 
+// Receives a sound as it is read: its format first, then chunks of interleaved float frames in
+// [-1, 1]. Either call may refuse the sound by returning false, which ends the reading.
+class SoundSink {
+public:
+    virtual ~SoundSink() = default;
+    // `framesHint` is the length the file announces, or 0 when it does not say.
+    virtual bool begin(int channels, int sampleRate, std::int64_t framesHint) = 0;
+    virtual bool chunk(const float *samples, std::size_t frames) = 0;
+};
+
+// Reads a WAV file into a sink, chunk by chunk, so that a long file never lies in memory twice.
+// Returns whether the file can be played; see decodeWavFile for what cannot.
+bool streamWavFile(const std::string &path, SoundSink &sink, FileIdentity *opened = nullptr);
+
 // Reads a WAV file (WAVE, WAVEX or RF64, any encoding libsndfile reads). Only regular files are
 // opened, without ever blocking on the open. Returns nothing for a file that cannot be played:
 // missing, unreadable, not a regular file, not a WAV file, no channels or no rate, too many
