@@ -28,6 +28,12 @@ Backdrop::Backdrop(ScreenSet &screens)
     m_timer1.setInterval(1);
     m_timer1.setTimerType(Qt::PreciseTimer);
     connect(&m_timer1, &QTimer::timeout, this, &Backdrop::timer1Tick);
+}
+
+void Backdrop::startUp()
+{
+    show();
+    lower();
     m_timer1.start();
 }
 

@@ -13,6 +13,8 @@ class Backdrop : public QWidget {
 public:
     explicit Backdrop(ScreenSet &screens);
 
+    // Start-up: the backdrop is shown and its Timer1 starts; its first tick shows the title.
+    void startUp();
     // Shows the backdrop behind the screens without activating it; does nothing if it is shown.
     void showBehind();
     const QTimer &timer1() const { return m_timer1; }

@@ -42,12 +42,7 @@ ScreenSet::~ScreenSet()
     m_backdrop.reset();
 }
 
-void ScreenSet::start()
-{
-    Backdrop &b = backdrop();
-    b.show();
-    b.lower();
-}
+void ScreenSet::start() { backdrop().startUp(); }
 
 Backdrop &ScreenSet::backdrop()
 {

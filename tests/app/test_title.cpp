@@ -196,7 +196,7 @@ TEST_F(CaseMonitorTest, EveryArrivalRestartsTheMonitorAndEachBeepFindsItPainted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GE(paintedAtBeep.size(), 3u);
     for (const auto &[painted, held] : paintedAtBeep)
-        EXPECT_EQ(painted, held);
+        EXPECT_EQ(painted, held) << "a beep at " << held << " found " << painted << " painted";
 
     c.goNext();
     EXPECT_EQ(c.sweep().state(), MonitorSweep::State::Idle);
