@@ -331,7 +331,7 @@ TEST(SynchronousCue, ThePictureIsBroughtUpToDateBeforeTheSoundBlocks)
     int paintsWhenPlayed = 0;
     player.onPlay = [&](const RecordingPlayer::Play &) { paintsWhenPlayed = widget.paints; };
     bool timerRan = false;
-    QTimer::singleShot(0, [&] { timerRan = true; });
+    QTimer::singleShot(0, &widget, [&] { timerRan = true; }); // cancelled with the widget
     const int before = widget.paints;
     widget.update();
     playCue(Cue::Beat, PlayMode::Sync);
