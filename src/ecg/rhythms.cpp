@@ -30,8 +30,9 @@ const std::array<RhythmRow, 27> kRows = {{
     {.beats = "NNNAAAAAAAAAANN", .ectopicPr = 0.12, .cadence = {"...0123456789.."}},
     // 2 atrial premature beats: early P' and narrow QRS, the sinus rhythm reset after it.
     {.beats = "NNNNANNAN", .shifts = kCase2Shifts, .emphasis = "....O..O."},
-    // 3 atrial flutter, 4:1: F waves at about 340/min.
-    {.beats = "NNNNNNNNNN", .atrial = Flutter},
+    // 3 atrial flutter, 4:1: F waves at about 340/min; the low T waves leave the sawtooth
+    // unbroken from one QRS to the next.
+    {.beats = "NNNNNNNNNN", .atrial = Flutter, .tScale = 0.35},
     // 4 atrial fibrillation.
     {.beats = "NNNNNNNNN", .atrial = Fibrillation},
     // 5 ventricular premature beats with fully compensatory pauses and one coupling interval.
@@ -42,8 +43,9 @@ const std::array<RhythmRow, 27> kRows = {{
     {.beats = "NVNVNVNVNV", .cadence = {"0.2.4.6.8.", ".1.3.5.7.9"}},
     // 8 ventricular trigeminy.
     {.beats = "NVNNVNNVN", .cadence = {"0.23.56.8", ".1..4..7."}, .emphasis = ".O..O..O."},
-    // 9 ventricular tachycardia at about 170/min after four sinus beats at about 120/min.
-    {.beats = "NNNNVVVVVVVVVVVVVV"},
+    // 9 ventricular tachycardia at about 170/min after four sinus beats at about 120/min; the
+    // sinus P waves march on through the run, unrelated to the QRS (AV dissociation).
+    {.beats = "NNNNVVVVVVVVVVVVVV", .sinusMarchesOn = true},
     // 10 ventricular fibrillation: the marks ride on the fibrillation waves.
     {.beats = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", .atrial = Silent},
     // 11 cardiac arrest: two agonal complexes, then a flat line under the alarm marks.
@@ -68,8 +70,10 @@ const std::array<RhythmRow, 27> kRows = {{
     {.beats = "NNNNNNNNN", .pr = 0.28, .cadence = {"012345678"}},
     // 21 second-degree AV block type I, 3:2.
     {.beats = "NNpNNpNNp", .prs = kCase21Prs, .shifts = kCase21Shifts},
-    // 22 second-degree AV block type II, 2:1: PR constant.
-    {.beats = "NpNpNpNpNp"},
+    // 22 second-degree AV block type II, 2:1: PR constant; the block lies below the His bundle,
+    // so the conducted QRS is wide (a bundle-branch block), the sign that sets a 2:1 block
+    // apart from type I.
+    {.beats = "NpNpNpNpNp", .conducted = BundleBranch},
     // 23 third-degree AV block: P waves at 75/min, wide escape complexes at 34/min.
     {.beats = "EEEE", .atrial = Independent},
     // 24 right bundle-branch block.

@@ -46,6 +46,10 @@ struct RhythmRow {
     double flutterLead = 0.26;      // s, from the conducted F wave's trough to the QRS onset
     double independentCycle = 0.80; // s, P-P of the independent atrial rhythm
     double independentStart = 0.12; // s, the first independent P's onset
+    // After the last N beat the sinus P waves go on at their own cycle, conducted to nothing,
+    // through whatever the ventricles do (AV dissociation).
+    bool sinusMarchesOn = false;
+    double tScale = 1.0;            // size of the T waves (in flutter they are lost among the F waves)
     bool leadIn = true;             // a beat before the first mark and one after the last continue the rhythm
     // Per mark: 'O' circles the beat, '>' the pause after it, '[' brackets the RR interval after it.
     std::string_view emphasis{};

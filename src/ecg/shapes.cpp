@@ -41,6 +41,15 @@ constexpr Wave kPreexcitedQrs[] = {
 };
 constexpr Wave kPreexcitedT[] = {{0.340, -0.14, 0.090, 0.070, Smooth}};
 
+// Conduction through one bundle branch only (the block of type II second-degree AV block lies
+// below the His bundle): the R of the healthy side, then the late, slow activation of the other.
+constexpr Wave kBundleBranchQrs[] = {
+    {0.010, -0.06, 0.010, 0.010, Smooth}, // q
+    {0.040, 0.92, 0.024, 0.024, Smooth},  // R
+    {0.086, -0.36, 0.022, 0.050, Smooth}, // broad S, slurred on its way back
+};
+constexpr Wave kBundleBranchT[] = {{0.350, 0.22, 0.110, 0.070, Smooth}};
+
 constexpr Wave kVentricularAQrs[] = {
     {0.058, 1.05, 0.058, 0.040, Smooth}, // broad R with a slurred upstroke
     {0.105, 0.30, 0.020, 0.030, Smooth}, // notch on the downstroke
@@ -80,11 +89,12 @@ constexpr Wave kPulselessQrs[] = {
 constexpr Wave kPulselessT[] = {{0.460, 0.22, 0.150, 0.120, Smooth}};
 
 // Indexed by ComplexShape.
-const std::array<ComplexRow, 10> kComplexes = {{
+const std::array<ComplexRow, 11> kComplexes = {{
     {kNarrowQrs, kNarrowT, false},
     {kRightBundleQrs, kRightBundleT, true},
     {kLeftBundleQrs, kLeftBundleT, true},
     {kPreexcitedQrs, kPreexcitedT, true},
+    {kBundleBranchQrs, kBundleBranchT, true},
     {kVentricularAQrs, kVentricularAT, true},
     {kVentricularBQrs, kVentricularBT, true},
     {kVentricularCQrs, kVentricularCT, true},

@@ -22,6 +22,8 @@ enum class ComplexShape {
     RightBundle,  // rsR' with a broad R', 0.15 s, T inverted
     LeftBundle,   // small r and a deep broad S, 0.15 s, ST-T discordant (up)
     Preexcited,   // delta wave slurring into the R, 0.14 s, T flattened and inverted
+    BundleBranch, // conducted below a bundle-branch block, as lead II shows it: R and a broad
+                  // slurred S, 0.13 s, T upright
     VentricularA, // wide bizarre upright complex, 0.16 s, T opposite
     VentricularB, // wide complex with a deep QS, 0.14 s, T opposite
     VentricularC, // wide notched M-shaped complex, 0.17 s, T opposite

@@ -169,6 +169,7 @@ struct Builder {
     void addComplexes();
     void addAtrialPerBeat();
     void addBlockedP(std::string_view pattern);
+    void addMarchingSinusP();
     void addFlutter();
     void addFibrillation();
     void addVentricularFibrillation();
@@ -203,12 +204,19 @@ void Builder::placeBeats(const std::vector<double> &columns, std::string_view ma
         b.hasComplex = hasComplex(b.kind);
         model.beats.push_back(b);
     }
-    // One beat before the first mark, one first interval earlier, so that the strip
-    // opens in the middle of the rhythm rather than on its first beat.
+    // One beat before the first mark, so that the strip opens in the middle of the rhythm
+    // rather than on its first beat. It comes one basic cycle earlier: the first interval
+    // between two beats of the first beat's kind, not a premature beat's coupling interval.
     if (row.leadIn && model.beats.size() >= 2 && model.beats[0].hasComplex) {
+        double cycle = model.beats[1].peak - model.beats[0].peak;
+        for (std::size_t i = 0; i + 1 < model.beats.size(); ++i)
+            if (model.beats[i].kind == model.beats[0].kind && model.beats[i + 1].kind == model.beats[0].kind) {
+                cycle = model.beats[i + 1].peak - model.beats[i].peak;
+                break;
+            }
         BeatInfo lead = model.beats[0];
         lead.mark = -1;
-        lead.peak -= model.beats[1].peak - model.beats[0].peak;
+        lead.peak -= cycle;
         model.beats.insert(model.beats.begin(), lead);
     }
 }
@@ -232,7 +240,7 @@ void Builder::addComplexes()
                                 : (beats.size() > 1 ? beats[1].peak - b.peak : 1.0);
         const double s = std::clamp(std::sqrt(rr), 0.55, 1.1);
         const double qrsLength = groupEnd(complex.qrs);
-        const double tScale = vary(random, 0.05);
+        const double tScale = row.tScale * vary(random, 0.05);
         b.tEnd = b.qrsEnd;
         for (Wave w : complex.t) {
             w.at = b.qrsOnset + qrsLength + (w.at - qrsLength) * s;
@@ -302,6 +310,22 @@ void Builder::addBlockedP(std::string_view pattern)
             continue;
         for (int k = 1; k <= length; ++k)
             addAtrial(AtrialShape::Sinus, *a + k * step, -1);
+    }
+}
+
+// The sinus node goes on at the cycle of the last two sinus P waves, whatever the ventricles do.
+void Builder::addMarchingSinusP()
+{
+    std::vector<double> sinus;
+    for (const BeatInfo &b : model.beats)
+        if (b.kind == 'N' && b.atrial >= 0)
+            sinus.push_back(model.atrial[static_cast<std::size_t>(b.atrial)].onset);
+    if (sinus.size() < 2)
+        return;
+    const double cycle = sinus.back() - sinus[sinus.size() - 2];
+    for (double t = sinus.back() + cycle; t < kStripSeconds; t += cycle) {
+        addAtrial(AtrialShape::Sinus, t, -1);
+        model.atrial.back().dissociated = true;
     }
 }
 
@@ -489,6 +513,8 @@ StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
     case AtrialActivity::PerBeat:
         b.addAtrialPerBeat();
         b.addBlockedP(row.beats);
+        if (row.sinusMarchesOn)
+            b.addMarchingSinusP();
         break;
     case AtrialActivity::Flutter: b.addFlutter(); break;
     case AtrialActivity::Fibrillation: b.addFibrillation(); break;

@@ -34,6 +34,10 @@ struct AtrialInfo {
     double amplitude = 0; // mV
     bool flutter = false; // an F wave of flutter rather than a P wave
     int beat = -1;        // the beat it belongs to; -1 for P waves not conducted and F waves
+    // A sinus P wave that goes on through a ventricular rhythm, conducted to nothing. The
+    // pictures leave it unmarked: on the monitor such P waves are mostly lost in the wide
+    // complexes, and the atrial rhythm counts as not measurable there.
+    bool dissociated = false;
 };
 
 enum class EmphasisKind { Circle, Pause, Interval };

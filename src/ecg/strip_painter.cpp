@@ -3,6 +3,7 @@
 #include "ecg/paper_scale.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -81,6 +82,8 @@ public:
     void arrow(double px, double tipY, bool pointingDown)
     {
         const double dir = pointingDown ? 1 : -1;
+        m_arrows.push_back({secondsAt(px), std::min(tipY, tipY - dir * kArrowLength),
+                            std::max(tipY, tipY - dir * kArrowLength)});
         m_p.setPen(QPen(palette::kMarking, kMarkingWidth, Qt::SolidLine, Qt::FlatCap));
         m_p.drawLine(QPointF(px, tipY - dir * kArrowLength), QPointF(px, tipY - dir * 5));
         QPolygonF head;
@@ -101,11 +104,22 @@ public:
             arrow(x(t), y(e.high) - kArrowGap, true);
     }
 
+    // Arrows at the P waves, those hidden in a QRS or a T wave included. The F waves of flutter
+    // get theirs in one even row below the sawtooth, so that their regular rhythm shows.
     void atrialArrows()
     {
+        double flutterRow = -1;
         for (const AtrialInfo &a : m_strip.atrial)
-            if (visible(a.apex))
+            if (a.flutter && visible(a.apex) && !withinQrs(a.apex))
+                flutterRow = std::max(flutterRow, y(extentOver(m_strip, a.apex - 0.015, a.apex + 0.015).low));
+        for (const AtrialInfo &a : m_strip.atrial) {
+            if (!visible(a.apex) || a.dissociated)
+                continue;
+            if (a.flutter)
+                arrow(x(a.apex), flutterRow + kArrowGap, false);
+            else
                 arrowAtWave(a.apex, 0.015, a.amplitude < 0);
+        }
     }
 
     void rArrows()
@@ -124,22 +138,24 @@ public:
         }
     }
 
-    // The atrial waves that show, each up to the QRS that may cut it short; those whose apex
-    // lies within a QRS or a T wave are hidden there and stay unmarked.
+    // The atrial waves, traced over outside the QRS complexes. A P wave that rides on a T wave
+    // is marked there, deforming it; one whose apex lies within a QRS is lost in it and stays
+    // unmarked. The F waves are marked all along, the QRS complexes left out.
     void atrialWaves()
     {
         for (const AtrialInfo &a : m_strip.atrial) {
-            double end = a.end;
-            bool hidden = false;
-            for (const BeatInfo &b : m_strip.beats) {
-                if (!b.hasComplex)
+            if ((!a.flutter && withinQrs(a.apex)) || a.dissociated)
+                continue;
+            double from = a.onset;
+            for (const BeatInfo &b : m_strip.beats) { // the beats in time order
+                if (!b.hasComplex || b.qrsEnd <= from || b.qrsOnset >= a.end)
                     continue;
-                hidden = hidden || (a.apex >= b.qrsOnset && a.apex <= b.tEnd);
-                if (a.apex < b.qrsOnset && end > b.qrsOnset)
-                    end = b.qrsOnset;
+                if (b.qrsOnset > from)
+                    trace(from, b.qrsOnset, palette::kMarking, 2.0, m_dpr);
+                from = b.qrsEnd;
             }
-            if (!hidden || a.flutter)
-                trace(a.onset, end, palette::kMarking, 2.0, m_dpr);
+            if (from < a.end)
+                trace(from, a.end, palette::kMarking, 2.0, m_dpr);
         }
     }
 
@@ -175,7 +191,7 @@ public:
                 p = &m_strip.atrial[static_cast<std::size_t>(b.atrial)];
             } else if (b.kind == 'E') {
                 for (const AtrialInfo &a : m_strip.atrial)
-                    if (a.beat < 0 && a.onset < b.qrsOnset - 0.06 && a.onset > b.qrsOnset - 0.6)
+                    if (a.beat < 0 && a.onset < b.qrsOnset - 0.06 && a.onset > b.qrsOnset - 0.7)
                         p = &a;
             }
             if (p && p->onset < b.qrsOnset && visible(p->onset) && visible(b.qrsOnset))
@@ -188,13 +204,27 @@ public:
         for (const Emphasis &e : m_strip.emphasis) {
             switch (e.kind) {
             case EmphasisKind::Circle: {
+                // around the complex and the arrow above it, clear of both
                 const Extent ext = extentOver(m_strip, e.from, e.to);
-                ellipse(e.from - 0.03, e.to + 0.03, y(ext.high) - 6, y(ext.low) + 6);
+                double top = y(ext.high) - 5, bottom = y(ext.low) + 5;
+                for (const ArrowSpan &a : m_arrows)
+                    if (a.t >= e.from && a.t <= e.to) {
+                        top = std::min(top, a.top - 2);
+                        bottom = std::max(bottom, a.bottom + 2);
+                    }
+                circleAround(x(e.from) - 3, x(e.to) + 3, top, bottom);
                 break;
             }
-            case EmphasisKind::Pause:
-                ellipse(e.from, e.to, m_layout.baseline - 14, m_layout.baseline + 14);
+            case EmphasisKind::Pause: {
+                // within the stretch of flat line, touching neither wave beside it
+                const double margin = 0.02;
+                const double half = 15;
+                m_p.setPen(QPen(palette::kMarking, kMarkingWidth));
+                m_p.setBrush(Qt::NoBrush);
+                m_p.drawEllipse(QRectF(QPointF(x(e.from + margin), m_layout.baseline - half),
+                                       QPointF(x(e.to - margin), m_layout.baseline + half)));
                 break;
+            }
             case EmphasisKind::Interval: {
                 const Extent ext = extentOver(m_strip, e.from, e.to);
                 const double level = y(ext.low) + 7;
@@ -207,25 +237,50 @@ public:
     }
 
 private:
-    void ellipse(double from, double to, double top, double bottom)
+    bool withinQrs(double t) const
     {
-        m_p.setPen(QPen(palette::kMarking, kMarkingWidth));
-        m_p.setBrush(Qt::NoBrush);
-        const double w = x(to) - x(from);
-        // a little wider than the span, so that the ends of the span lie inside the curve
-        m_p.drawEllipse(QRectF(x(from) - w * 0.08, top, w * 1.16, bottom - top));
+        for (const BeatInfo &b : m_strip.beats)
+            if (b.hasComplex && t >= b.qrsOnset && t <= b.qrsEnd)
+                return true;
+        return false;
     }
 
+    // An ellipse that holds the box [left, right] × [top, bottom] corners and all: an ellipse
+    // inscribed in the box would cut through a tall R at one end or a deep T at the other.
+    // Where the picture has no room for that, it keeps to the picture's edges.
+    void circleAround(double left, double right, double top, double bottom)
+    {
+        const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+        const double a = (right - left) / 2 * 1.3;
+        double b = (bottom - top) / 2 * 1.25;
+        b = std::min({b, cy - 1.0, m_layout.size.height() - 2.0 - cy});
+        b = std::max(b, (bottom - top) / 2);
+        m_p.setPen(QPen(palette::kMarking, kMarkingWidth));
+        m_p.setBrush(Qt::NoBrush);
+        m_p.drawEllipse(QPointF(cx, cy), a, b);
+    }
+
+    // A measurement under its bracket, on a patch of clear paper so that the grid does not run
+    // through the figures.
     void label(const QString &text, double centreX, double below)
     {
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(10);
+        font.setPixelSize(11);
         m_p.setFont(font);
+        const QFontMetricsF metrics(font);
+        const double width = metrics.horizontalAdvance(text) + 4;
+        const QRectF box(centreX - width / 2, below + 2, width, metrics.height());
+        m_p.fillRect(box, palette::kPaper);
         m_p.setPen(palette::kMarking);
-        const QRectF box(centreX - 40, below + 1, 80, 12);
-        m_p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        m_p.drawText(box, Qt::AlignCenter, text);
     }
 
+    struct ArrowSpan {
+        double t;      // the wave it points at
+        double top;    // px
+        double bottom;
+    };
+    std::vector<ArrowSpan> m_arrows; // those drawn so far, for the circles to hold them
     QPainter &m_p;
     const StripModel &m_strip;
     const TraceLayout &m_layout;

@@ -5,6 +5,7 @@
 #include "trace_reader.h"
 
 #include "cases/sweep_tables.h"
+#include "ecg/strip_model.h"
 #include "ecg/strip_pictures.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QrsWidth,
                                          WidthRow{11, "ww"}, WidthRow{13, "nnnnnnnn"}, WidthRow{16, "nnnnnnnn"},
                                          WidthRow{17, "nnnnnnnnnn"}, WidthRow{18, "nnnnn"},
                                          WidthRow{19, "nnnnnnnnnnnn"}, WidthRow{20, "nnnnnnnnn"},
-                                         WidthRow{23, "wwww"}, WidthRow{24, "wwwwwwww"},
+                                         WidthRow{22, "wwwww"}, WidthRow{23, "wwww"}, WidthRow{24, "wwwwwwww"},
                                          WidthRow{25, "wwwwwwwww"}, WidthRow{26, "wwww"}),
                          [](const testing::TestParamInfo<WidthRow> &info) {
                              return "case" + std::to_string(info.param.caseNumber);
@@ -392,6 +393,69 @@ TEST(VentricularTachycardia, FollowsSinusBeatsWithARegularWideRun)
     EXPECT_LE(60 / mean(run), 200);
     EXPECT_LE(spread(run), 0.03);
     EXPECT_NEAR(60 / s.rr(0), 120, 10) << "the sinus beats before it";
+}
+
+// The arrows of a picture that marks the P waves: the columns of their shafts, left to right.
+std::vector<int> arrowColumns(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> blue(static_cast<std::size_t>(image.width()));
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            blue[static_cast<std::size_t>(x)] += qBlue(c) > 150 && qBlue(c) - qRed(c) > 80;
+        }
+    std::vector<int> shafts;
+    for (int x = 0; x < image.width();) {
+        if (blue[static_cast<std::size_t>(x)] < 6) {
+            ++x;
+            continue;
+        }
+        int best = x;
+        for (; x < image.width() && blue[static_cast<std::size_t>(x)] >= 3; ++x)
+            if (blue[static_cast<std::size_t>(x)] > blue[static_cast<std::size_t>(best)])
+                best = x;
+        shafts.push_back(best);
+    }
+    return shafts;
+}
+
+// AV dissociation: the sinus P waves go on at their own cycle through the run, each at a
+// different distance from the QRS that follows it. The P-wave picture marks only those of the
+// sinus beats: within the run the atrial rhythm counts as not measurable.
+TEST(VentricularTachycardia, LetsTheSinusPWavesMarchThroughTheRunUnmarked)
+{
+    const Strip s(9);
+    int runStart = -1;
+    for (const Beat &b : s.beats)
+        if (runStart < 0 && s.qrsSeconds(b) >= 0.12)
+            runStart = b.onset;
+    ASSERT_GT(runStart, 0);
+    const double runStartSeconds = seconds(runStart);
+
+    const ecg::StripModel &model = ecg::caseStrip(9);
+    std::vector<double> onsets;
+    for (const ecg::AtrialInfo &a : model.atrial)
+        onsets.push_back(a.onset);
+    std::vector<double> sinus, run, distance;
+    for (std::size_t i = 0; i + 1 < onsets.size(); ++i)
+        (onsets[i] < runStartSeconds ? sinus : run).push_back(onsets[i + 1] - onsets[i]);
+    for (const double p : onsets)
+        for (const ecg::BeatInfo &b : model.beats)
+            if (p > runStartSeconds && b.qrsOnset > p) {
+                distance.push_back(b.qrsOnset - p);
+                break;
+            }
+    ASSERT_GE(sinus.size(), 2u);
+    ASSERT_GE(run.size(), 5u) << "P waves within the run";
+    for (const double pp : run)
+        EXPECT_NEAR(pp, median(sinus), 0.03) << "the sinus cycle goes on unchanged";
+    EXPECT_GE(spread(distance), 0.10) << "no fixed relation to the QRS";
+
+    const std::vector<int> arrows = arrowColumns(renderStrip({9, 3}));
+    EXPECT_GE(arrows.size(), 3u) << "the sinus beats' P waves are marked";
+    for (const int a : arrows)
+        EXPECT_LT(a, runStart) << "no P wave of the run is marked";
 }
 
 TEST(VentricularFibrillation, IsIrregularWavesWithoutBaseline)

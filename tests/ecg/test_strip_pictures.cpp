@@ -92,6 +92,29 @@ TEST(StripPictures, TraceStandsInOnePlaceOnTheScreenAndIsNeverClipped)
     }
 }
 
+// The picture that marks the P waves (or the F waves) traces them and nothing else: no QRS
+// complex is coloured with them, in flutter neither, where the sawtooth runs into every QRS.
+TEST(StripPictures, PWavePicturesLeaveTheQrsComplexesUnmarked)
+{
+    for (int n = 1; n <= 27; ++n) {
+        const CasePictures &p = casePictures(n);
+        const int slot = p.pictureSlot(5);
+        if (p.content(slot).marking != StripMarking::AtrialWaves)
+            continue;
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        const QImage marked = renderStrip({n, slot}).convertToFormat(QImage::Format_RGB32);
+        for (const Complex &c : TraceReader(renderStrip({n, 2})).complexes()) {
+            int blue = 0;
+            for (int x = c.peak - 1; x <= c.peak + 1; ++x)
+                for (int y = 0; y < marked.height() && x >= 0 && x < marked.width(); ++y) {
+                    const QRgb px = marked.pixel(x, y);
+                    blue += qBlue(px) > 150 && qBlue(px) - qRed(px) > 80;
+                }
+            EXPECT_EQ(blue, 0) << "the QRS peaking at column " << c.peak;
+        }
+    }
+}
+
 TEST(StripPictures, SameSeedSamePicturesByteForByte)
 {
     const QImage first = renderStrip({4, 2});

@@ -1,29 +1,78 @@
 // Writes every strip picture of the program as PNG, at its natural size (or at a given
-// device pixel ratio), and one HTML page that shows them case by case for review:
-//   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html
+// device pixel ratio), one HTML page that shows them case by case for review, with each
+// case's title, music, next caption and twelve teaching texts, and the case catalogue as JSON:
+//   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
+//   DIR/catalogue.json
 
+#include "cases/case_catalogue.h"
 #include "cases/case_pictures.h"
 #include "ecg/strip_pictures.h"
+#include "sound/sound_cue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 
-#include <array>
 #include <cstdio>
 
 namespace {
 
-// The rhythm of each case, as its screen's title names it.
-constexpr std::array<const char *, 27> kCaseNames = {
-    "阵发性房性心动过速", "房性早搏", "心房扑动", "心房颤动", "室性早搏", "多源性室早", "室早二联律",
-    "室早三联律", "室性心动过速", "心室颤动", "心搏骤停", "窦性停搏", "窦性心律不齐", "窦性心动过速",
-    "窦性心动过缓", "正常心电图", "交界性早搏", "交界性心律", "交界性心动过速", "一度房室传导阻滞",
-    "二度Ⅰ型房室传导阻滞", "二度Ⅱ型房室传导阻滞", "三度房室传导阻滞", "右束支传导阻滞", "左束支传导阻滞",
-    "无搏动心电", "预激综合症",
-};
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// 11 or 12, as the sound folder names the music.
+int musicNumber(const CaseRecord &record) { return fromUtf8(cueName(record.musicCue())).toInt(); }
+
+// One case as catalogue.json holds it: the record's fields, the item names as keys.
+QJsonObject caseJson(const CaseRecord &record)
+{
+    QJsonObject pictures;
+    QJsonObject texts;
+    for (const CaseItem item : kAllCaseItems) {
+        const QString name = fromUtf8(caseItemName(item));
+        pictures.insert(name, record.picture(item));
+        const QString key = QString::fromStdString(textKeyName(record.textKey(item)));
+        texts.insert(name, QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("text"), fromUtf8(record.text(item))}});
+    }
+    return QJsonObject{
+        {QStringLiteral("number"), record.number},
+        {QStringLiteral("screen"), fromUtf8(record.screen)},
+        {QStringLiteral("title"), fromUtf8(record.title)},
+        {QStringLiteral("nextCaption"), fromUtf8(record.nextCaption)},
+        {QStringLiteral("musicCue"), musicNumber(record)},
+        {QStringLiteral("titleLeft"), record.titleLeft},
+        {QStringLiteral("titleWidth"), record.titleWidth},
+        {QStringLiteral("titleCentred"), record.titleCentred},
+        {QStringLiteral("answerLeft"), record.answerLeft},
+        {QStringLiteral("answerTop"), record.answerTop},
+        {QStringLiteral("causesKeepsStrip"), record.causesKeepsStrip},
+        {QStringLiteral("itemPicture"), pictures},
+        {QStringLiteral("texts"), texts},
+    };
+}
+
+// The case's texts as a table: item, the slot it shows, its key where it shares another's
+// text, and the text with its blanks kept.
+void writeTexts(QTextStream &page, const CaseRecord &record)
+{
+    page << "<p class=\"facts\">下一按钮：" << fromUtf8(record.nextCaption).toHtmlEscaped() << "　音乐："
+         << musicNumber(record) << "</p>\n<table>";
+    for (const CaseItem item : kAllCaseItems) {
+        const TextKey key = record.textKey(item);
+        const std::string_view text = record.text(item);
+        page << "<tr><th>" << fromUtf8(caseItemName(item)) << "</th><td class=\"slot\">" << record.picture(item)
+             << "号</td><td class=\"key\">";
+        if (key != TextKey{record.number, item})
+            page << "=" << QString::fromStdString(textKeyName(key));
+        page << "</td><td class=\"text\">" << fromUtf8(text).toHtmlEscaped() << "</td><td class=\"len\">"
+             << fromUtf8(text).toUcs4().size() << "字</td></tr>\n";
+    }
+    page << "</table>\n";
+}
 
 QString describe(const PictureContent &c)
 {
@@ -72,20 +121,27 @@ int main(int argc, char **argv)
     QTextStream page(&html);
     page << "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>Quorvel 心电图条图</title>\n"
             "<style>body{font-family:sans-serif;background:#eee;margin:16px}"
-            "h2{margin:28px 0 6px}figure{display:inline-block;margin:6px;vertical-align:top;background:#fff;padding:6px}"
-            "img{display:block;width:auto}figcaption{font-size:12px;color:#333;max-width:640px}</style></head><body>\n"
+            "h2{margin:28px 0 6px;white-space:pre-wrap}"
+            "figure{display:inline-block;margin:6px;vertical-align:top;background:#fff;padding:6px}"
+            "img{display:block;width:auto}figcaption{font-size:12px;color:#333;max-width:640px}"
+            "table{border-collapse:collapse;background:#fff;margin:6px;max-width:1300px}"
+            "th,td{border:1px solid #ccc;padding:3px 6px;vertical-align:top;font-size:13px}"
+            "td.text{white-space:pre-wrap;color:#00f;font-weight:bold}"
+            "td.key,td.slot,td.len{color:#666;white-space:nowrap}"
+            ".facts{margin:4px 6px}</style></head><body>\n"
             "<h1>Quorvel 心电图条图</h1>\n";
 
     bool ok = save(renderStrip(StripId::title(), ratio), dir.filePath(QStringLiteral("title/strip.png")));
     page << "<h2>标题画面</h2><figure><img src=\"title/strip.png\" width=\"632\"><figcaption>632 × 106，"
             "与病历16的监护条图相同</figcaption></figure>\n";
 
-    for (int n = 1; n <= 27; ++n) {
+    QJsonArray catalogue;
+    for (int n = 1; n <= kCaseCount; ++n) {
         const QString folder = QStringLiteral("case%1").arg(n, 2, 10, QLatin1Char('0'));
         dir.mkpath(folder);
         const CasePictures &pictures = casePictures(n);
-        page << "<h2>病历" << n << "　" << QString::fromUtf8(kCaseNames[static_cast<std::size_t>(n - 1)])
-             << "</h2>\n";
+        const CaseRecord &record = caseRecord(n);
+        page << "<h2 id=\"" << folder << "\">" << fromUtf8(record.title).toHtmlEscaped() << "</h2>\n";
         for (int s = 1; s <= pictures.slotCount; ++s) {
             const QString file = folder + QStringLiteral("/slot%1.png").arg(s, 2, 10, QLatin1Char('0'));
             ok = save(renderStrip({n, s}, ratio), dir.filePath(file)) && ok;
@@ -96,8 +152,17 @@ int main(int argc, char **argv)
                 page << "（同" << pictures.pictureSlot(s) << "号）";
             page << "</figcaption></figure>\n";
         }
+        writeTexts(page, record);
+        catalogue.append(caseJson(record));
     }
     page << "</body></html>\n";
+
+    QFile json(dir.filePath(QStringLiteral("catalogue.json")));
+    if (!json.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        json.write(QJsonDocument(catalogue).toJson(QJsonDocument::Indented)) < 0) {
+        std::fprintf(stderr, "quorvel-gallery: cannot write %s\n", qPrintable(json.fileName()));
+        return 1;
+    }
 
     QFile index(dir.filePath(QStringLiteral("index.html")));
     if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

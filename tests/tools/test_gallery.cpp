@@ -1,0 +1,154 @@
+// The gallery tool, run into a fresh folder: its catalogue.json holds the 27 case records in
+// order, every field and every text byte for byte as the program shows it, and its review page
+// shows each case's title and texts.
+
+#include "cases/case_catalogue.h"
+#include "sound/sound_cue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QSet<QString> keysOf(const QJsonObject &object)
+{
+    const QStringList keys = object.keys();
+    return {keys.begin(), keys.end()};
+}
+
+class Gallery : public testing::Test {
+protected:
+    // One run of the tool for all the tests: it draws every picture.
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        ASSERT_TRUE(s_dir->isValid());
+        QProcess tool;
+        tool.start(QStringLiteral(QUORVEL_GALLERY_TOOL), {s_dir->path()});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        s_exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        QFile json(s_dir->filePath(QStringLiteral("catalogue.json")));
+        if (json.open(QIODevice::ReadOnly)) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(json.readAll(), &error);
+            s_parseError = error.error != QJsonParseError::NoError;
+            s_catalogue = doc.array();
+        }
+        QFile index(s_dir->filePath(QStringLiteral("index.html")));
+        if (index.open(QIODevice::ReadOnly))
+            s_index = QString::fromUtf8(index.readAll());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QJsonObject caseAt(int number) { return s_catalogue.at(number - 1).toObject(); }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline int s_exitCode = -1;
+    static inline bool s_parseError = true;
+    static inline QJsonArray s_catalogue;
+    static inline QString s_index;
+};
+
+TEST_F(Gallery, WritesTheCatalogueOfThe27CasesInOrder)
+{
+    EXPECT_EQ(0, s_exitCode);
+    ASSERT_FALSE(s_parseError);
+    ASSERT_EQ(kCaseCount, s_catalogue.size());
+    const QSet<QString> fields = {"number",    "screen",     "title",        "nextCaption", "musicCue",
+                                  "titleLeft", "titleWidth", "titleCentred", "answerLeft",  "answerTop",
+                                  "causesKeepsStrip", "itemPicture", "texts"};
+    QSet<QString> items;
+    for (const CaseItem item : kAllCaseItems)
+        items.insert(fromUtf8(caseItemName(item)));
+    for (const CaseRecord &record : caseCatalogue()) {
+        SCOPED_TRACE("case " + std::to_string(record.number));
+        const QJsonObject c = caseAt(record.number);
+        EXPECT_EQ(fields, keysOf(c));
+        EXPECT_EQ(record.number, c["number"].toInt());
+        EXPECT_EQ(fromUtf8(record.screen), c["screen"].toString());
+        EXPECT_EQ(fromUtf8(record.title), c["title"].toString());
+        EXPECT_EQ(fromUtf8(record.nextCaption), c["nextCaption"].toString());
+        EXPECT_EQ(fromUtf8(cueName(record.musicCue())).toInt(), c["musicCue"].toInt(-1));
+        EXPECT_EQ(record.titleLeft, c["titleLeft"].toInt());
+        EXPECT_EQ(record.titleWidth, c["titleWidth"].toInt());
+        EXPECT_TRUE(c["titleCentred"].isBool());
+        EXPECT_EQ(record.titleCentred, c["titleCentred"].toBool());
+        EXPECT_EQ(record.answerLeft, c["answerLeft"].toInt());
+        EXPECT_EQ(record.answerTop, c["answerTop"].toInt());
+        EXPECT_TRUE(c["causesKeepsStrip"].isBool());
+        EXPECT_EQ(record.causesKeepsStrip, c["causesKeepsStrip"].toBool());
+
+        const QJsonObject pictures = c["itemPicture"].toObject();
+        const QJsonObject texts = c["texts"].toObject();
+        EXPECT_EQ(items, keysOf(pictures));
+        EXPECT_EQ(items, keysOf(texts));
+        for (const CaseItem item : kAllCaseItems) {
+            const QString name = fromUtf8(caseItemName(item));
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(record.picture(item), pictures[name].toInt());
+            const QJsonObject text = texts[name].toObject();
+            EXPECT_EQ(textKeyName(record.textKey(item)), text["key"].toString().toStdString());
+            // Byte for byte: blanks, full-width signs and Roman numerals as the texts file has them.
+            EXPECT_EQ(std::string(caseText(record.textKey(item))), text["text"].toString().toUtf8().toStdString());
+        }
+    }
+}
+
+// Values that a lax writer would lose: blanks at either end, "Ⅰ" (not "I"), a caption that
+// is no case number, the seven-slot cases' pictures, and the music as the number 11 or 12.
+TEST_F(Gallery, KeepsTheValuesALaxWriterWouldLose)
+{
+    ASSERT_EQ(kCaseCount, s_catalogue.size());
+    const auto text = [](int number, const char *item) {
+        return caseAt(number)["texts"].toObject()[QLatin1String(item)].toObject()["text"].toString();
+    };
+    EXPECT_EQ(QStringLiteral(" 心房颤动 "), text(4, "HEAD"));
+    EXPECT_EQ(QStringLiteral(" ") + text(26, "DIAG"), text(26, "HEAD"));
+    EXPECT_EQ(QStringLiteral("二度Ⅰ型房室传导阻滞（文氏现象）"), text(21, "HEAD"));
+    EXPECT_EQ(QStringLiteral("测验题"), caseAt(27)["nextCaption"].toString());
+    EXPECT_EQ(QStringLiteral("病历23   三度房室传导阻滞"), caseAt(23)["title"].toString());
+    EXPECT_EQ(4, caseAt(1)["itemPicture"].toObject()["VR"].toInt());
+    EXPECT_EQ(2, caseAt(27)["itemPicture"].toObject()["DIAG"].toInt());
+    EXPECT_TRUE(caseAt(22)["causesKeepsStrip"].toBool());
+    EXPECT_FALSE(caseAt(1)["titleCentred"].toBool());
+    for (const QJsonValue &c : s_catalogue) {
+        const int number = c.toObject()["number"].toInt();
+        const bool secondTune = (number >= 2 && number <= 8) || (number >= 24 && number <= 26);
+        EXPECT_EQ(secondTune ? 12 : 11, c.toObject()["musicCue"].toInt()) << "case " << number;
+    }
+}
+
+TEST_F(Gallery, ReviewPageShowsEachCasesTitleAndTextsWithTheirBlanks)
+{
+    ASSERT_FALSE(s_index.isEmpty());
+    EXPECT_TRUE(s_index.contains(QStringLiteral("white-space:pre-wrap")));
+    for (const CaseRecord &record : caseCatalogue()) {
+        SCOPED_TRACE("case " + std::to_string(record.number));
+        EXPECT_TRUE(s_index.contains(fromUtf8(record.title).toHtmlEscaped()));
+        EXPECT_TRUE(s_index.contains(fromUtf8(record.nextCaption).toHtmlEscaped()));
+        for (const CaseItem item : kAllCaseItems)
+            EXPECT_TRUE(s_index.contains(QStringLiteral(">") + fromUtf8(record.text(item)).toHtmlEscaped() +
+                                         QStringLiteral("</td>")))
+                << caseItemName(item);
+    }
+    // "<0.12秒" stands escaped, so no text can open a tag.
+    EXPECT_TRUE(s_index.contains(QStringLiteral("&lt;0.12秒")));
+}
+
+} // namespace
