@@ -20,7 +20,7 @@ public:
     // natural size from the rectangle's top left. The cover and the bar take their tops and heights from the sweep's constants.
     MonitorView(const MonitorSweep &sweep, StripId picture, const TwipRect &strip, QWidget *parent);
 
-    // The part in front at a point of this widget.
+    // Which of strip, cover and bar is in front at a point of this widget.
     Part partAt(QPointF point) const;
     // The geometry in this widget's pixels, for the tests.
     QRectF coverRect() const;

@@ -21,7 +21,7 @@ struct DecoderTest : testing::Test {
 
 struct GoodFile {
     const char *name;
-    fixtures::WavSpec spec;
+    fixtures::WavFormat format;
 };
 
 TEST_F(DecoderTest, ReadsEveryWavEncodingAndLayout)
@@ -39,11 +39,11 @@ TEST_F(DecoderTest, ReadsEveryWavEncodingAndLayout)
     for (const GoodFile &f : files) {
         SCOPED_TRACE(f.name);
         const std::string p = path(f.name);
-        ASSERT_TRUE(fixtures::writeTone(p, 0.25, 0.5, f.spec));
+        ASSERT_TRUE(fixtures::writeTone(p, 0.25, 0.5, f.format));
         const auto sound = decodeWavFile(p);
         ASSERT_TRUE(sound.has_value());
-        EXPECT_EQ(sound->channels, f.spec.channels);
-        EXPECT_EQ(sound->sampleRate, f.spec.rate);
+        EXPECT_EQ(sound->channels, f.format.channels);
+        EXPECT_EQ(sound->sampleRate, f.format.rate);
         EXPECT_NEAR(sound->seconds(), 0.25, 0.03); // ADPCM pads its last block
         float peak = 0;
         for (float s : sound->samples)

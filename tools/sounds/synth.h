@@ -102,7 +102,7 @@ struct Note {
 };
 
 // Plays the notes of one part of a score into `mix`, adding them at `gain`. In a two-channel mix
-// the part is placed at `pan` (-1 left, 0 centre, +1 right) with constant loudness; a one-channel
+// the voice is placed at `pan` (-1 left, 0 centre, +1 right) with constant loudness; a one-channel
 // mix ignores `pan`. Notes that start past the end are left out, the rest are cut at the end.
 void playPart(Sound &mix, const Timbre &timbre, std::span<const Note> notes, double secondsPerBeat, double pan,
               double gain = 1.0);
