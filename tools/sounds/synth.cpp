@@ -12,8 +12,20 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kRate = kSampleRate;
 
-// Two doubles processed together (SSE2 on x86-64, NEON on ARM).
+// Two doubles processed together (SSE2 on x86-64, NEON on ARM) where the compiler offers vector
+// types; elsewhere a plain pair with the same operations gives the same numbers, only slower.
+#if defined(__GNUC__) || defined(__clang__)
 typedef double Pair __attribute__((vector_size(16)));
+#else
+struct Pair {
+    double v[2];
+    double operator[](int i) const { return v[i]; }
+    friend Pair operator*(Pair a, Pair b) { return {{a.v[0] * b.v[0], a.v[1] * b.v[1]}}; }
+    friend Pair operator+(Pair a, Pair b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
+    friend Pair operator-(Pair a, Pair b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1]}}; }
+    Pair &operator*=(Pair b) { return *this = *this * b; }
+};
+#endif
 
 // cos and sin of a steadily turning angle, one step per sample.
 class Phasor {
