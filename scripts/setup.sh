@@ -22,9 +22,9 @@ quorvel_install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  if ! quorvel_as_root apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  if ! quorvel_as_root apt-get install -y -q "${missing[@]}"; then
     quorvel_as_root apt-get update -q
-    quorvel_as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+    quorvel_as_root apt-get install -y -q "${missing[@]}"
   fi
 }
 
