@@ -32,8 +32,7 @@ Backdrop::Backdrop(ScreenSet &screens)
 
 void Backdrop::startUp()
 {
-    show();
-    lower();
+    showBehind();
     m_timer1.start();
 }
 

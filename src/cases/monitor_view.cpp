@@ -74,7 +74,6 @@ void MonitorView::paintEvent(QPaintEvent *)
     if (m_sweep.barVisible())
         p.fillRect(barRect(), kBarYellow);
     m_paintedCover = m_sweep.coverLeft();
-    m_paintedBar = m_sweep.barLeft();
 }
 
 void MonitorView::mousePressEvent(QMouseEvent *event)

@@ -26,9 +26,8 @@ public:
     QRectF coverRect() const;
     QRectF barRect() const;
     QRectF stripRect() const;
-    // The positions the last paint showed, in twips (-1 before the first paint).
+    // The cover position the last paint showed, in twips (-1 before the first paint).
     int paintedCoverLeft() const { return m_paintedCover; }
-    int paintedBarLeft() const { return m_paintedBar; }
 
 signals:
     void clicked(MonitorView::Part part);
@@ -49,5 +48,4 @@ private:
     QPixmap m_pixmap;
     Part m_pressed = Part::None;
     int m_paintedCover = -1;
-    int m_paintedBar = -1;
 };

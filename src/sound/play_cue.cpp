@@ -60,8 +60,6 @@ void setSoundRoot(const QString &root)
     state().encodePaths();
 }
 
-QString soundRoot() { return state().root; }
-QString soundFolder() { return state().root + kFolder; }
 
 QString cuePath(Cue cue) { return pathUnder(state().root, cue); }
 

@@ -23,10 +23,7 @@ CuePlayer *player();
 
 // The folder that stands for the drive's root. Tests point it at a folder of their own.
 void setSoundRoot(const QString &root);
-QString soundRoot();
-// The sound folder and a cue's full path, as text and as handed to the player (the file system's
-// encoding).
-QString soundFolder();
+// A cue's full path, as text and as handed to the player (the file system's encoding).
 QString cuePath(Cue cue);
 const std::string &encodedCuePath(Cue cue);
 

@@ -35,5 +35,4 @@ const CueRow &row(Cue cue)
 std::string_view cueName(Cue cue) { return row(cue).name; }
 std::string_view cueFileName(Cue cue) { return row(cue).file; }
 PlayMode usualMode(Cue cue) { return row(cue).mode; }
-bool isMusic(Cue cue) { return row(cue).musicIntervalMs != 0; }
 int musicIntervalMs(Cue music) { return row(music).musicIntervalMs; }

@@ -42,5 +42,4 @@ PlayMode usualMode(Cue cue);
 inline SoundCue usualCue(Cue cue) { return {cue, usualMode(cue)}; }
 
 // Music loops: cue 11 restarts every 38250 ms, cue 12 every 47550 ms.
-bool isMusic(Cue cue);
 int musicIntervalMs(Cue music);
