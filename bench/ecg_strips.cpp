@@ -1,9 +1,11 @@
 // How long the strip pictures take: building a case's strip, drawing one case's set of
 // pictures (it must take well under a 16 ms frame) and drawing every set.
 
-#include "cases/case_pictures.h"
-#include "ecg/strip_model.h"
-#include "ecg/strip_pictures.h"
+#include "catalogue/case_pictures.h"
+#include "rhythm/rhythms.h"
+#include "rhythm/strip_model.h"
+#include "sweep/sweep_tables.h"
+#include "strips/strip_pictures.h"
 
 #include <QGuiApplication>
 
@@ -23,8 +25,10 @@ void BM_BuildStrip(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
     const SweepConfig &sweep = caseSweep(n);
+    const std::vector<int> first = markPositions(sweep.uncoverMarks);
+    const std::vector<int> second = markPositions(sweep.sweepMarks);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ecg::buildStrip(ecg::rhythmRow(n), {sweep.uncoverMarks, sweep.sweepMarks}, 1));
+        benchmark::DoNotOptimize(ecg::buildStrip(ecg::rhythmRow(n), {first, second}, 1));
 }
 BENCHMARK(BM_BuildStrip)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 

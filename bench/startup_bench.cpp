@@ -3,7 +3,7 @@
 // does and reports when the title's first paint has happened. Run under Xvfb (DISPLAY set) to
 // measure a real window system; without a display it uses the offscreen platform.
 #include "app/program.h"
-#include "app/screen.h"
+#include "base/screen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // The monitor sweep's tick: its logic alone, and a whole tick with the monitor widget moved and
 // repainted, set against the 10 ms interval. Run under Xvfb (DISPLAY set) for a real window system;
 // without a display it uses the offscreen platform.
-#include "app/fonts.h"
+#include "base/fonts.h"
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
-#include "cases/monitor_view.h"
-#include "cases/sweep_tables.h"
+#include "monitor/monitor_view.h"
+#include "sweep/sweep_tables.h"
 #include "sound/play_cue.h"
 
 #include <benchmark/benchmark.h>

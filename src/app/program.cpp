@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/fonts.h"
+#include "base/fonts.h"
 #include "sound/play_cue.h"
 
 #include <QApplication>

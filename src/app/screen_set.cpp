@@ -1,9 +1,11 @@
 #include "app/screen_set.h"
 
 #include "app/backdrop.h"
-#include "app/geometry.h"
-#include "app/screen.h"
+#include "base/geometry.h"
+#include "base/screen.h"
 #include "cases/case_screen.h"
+#include "catalogue/case_catalogue.h"
+#include "common/check.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
 #include "title/title_screen.h"
@@ -12,7 +14,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cassert>
 
 namespace {
 
@@ -57,7 +58,7 @@ std::size_t ScreenSet::slot(ScreenId id)
     case ScreenKind::Title:
         return 0;
     case ScreenKind::Case:
-        assert(id.caseNumber >= 1 && id.caseNumber <= kCaseCount);
+        QUORVEL_CHECK(id.caseNumber >= 1 && id.caseNumber <= kCaseCount);
         return static_cast<std::size_t>(id.caseNumber);
     case ScreenKind::Index:
         return kCaseCount + 1;
@@ -66,8 +67,7 @@ std::size_t ScreenSet::slot(ScreenId id)
     case ScreenKind::Backdrop:
         break;
     }
-    assert(false && "the backdrop is not one of the screens");
-    return 0;
+    checkFailed("the backdrop is not one of the screens", __FILE__, __LINE__);
 }
 
 std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
@@ -76,7 +76,7 @@ std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
     case ScreenKind::Title:
         return std::make_unique<TitleScreen>(*this);
     case ScreenKind::Case:
-        return std::make_unique<CaseScreen>(*this, id.caseNumber);
+        return std::make_unique<CaseScreen>(*this, caseRecord(id.caseNumber));
     case ScreenKind::Index:
         return std::make_unique<CaseIndexScreen>(*this);
     case ScreenKind::Quiz:
@@ -128,6 +128,10 @@ void ScreenSet::arrive(ScreenId id)
     screen.activateWindow();
     screen.runActivate();
 }
+
+void ScreenSet::showBackdrop() { backdrop().showBehind(); }
+
+void ScreenSet::hideBackdrop() { backdrop().hide(); }
 
 void ScreenSet::endProgram()
 {

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "app/screen_id.h"
+#include "base/navigator.h"
+#include "base/screen_id.h"
 
 #include <array>
 #include <memory>
 
 class Backdrop;
-class CuePlayer;
 class Screen;
 
 // The program's fixed set of single-instance screens. A screen is created the first time it is
 // asked for and lives until the program ends; leaving a screen only hides it.
-class ScreenSet {
+class ScreenSet final : public Navigator {
 public:
     ScreenSet();
-    ~ScreenSet();
+    ~ScreenSet() override;
     ScreenSet(const ScreenSet &) = delete;
     ScreenSet &operator=(const ScreenSet &) = delete;
 
@@ -27,13 +27,12 @@ public:
     // The screen if it has been created, else null.
     Screen *existing(ScreenId id) const;
 
-    // Shows a screen as the one in front: created if needed, centred on its first showing, then
-    // its activation step runs. Used by switchTo and for the title at start.
-    void arrive(ScreenId id);
-
-    // Ends the program at once: no other screen runs its close step, no timer ticks again.
-    void endProgram();
-    bool isEnding() const { return m_ending; }
+    // Used by switchTo, and for the title at start.
+    void arrive(ScreenId id) override;
+    void showBackdrop() override;
+    void hideBackdrop() override;
+    void endProgram() override;
+    bool isEnding() const override { return m_ending; }
 
 private:
     static std::size_t slot(ScreenId id);

@@ -1,7 +1,7 @@
 #include "cases/answer_box.h"
 
-#include "app/colors.h"
-#include "app/fonts.h"
+#include "base/colors.h"
+#include "base/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 
@@ -17,8 +17,8 @@ AnswerBox::AnswerBox(QWidget *parent) : QTextEdit(parent)
     setFont(screenFont(kSongti, 10.5, {.bold = true}));
     document()->setDocumentMargin(2);
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, toQColor(0x0080FF80));
-    pal.setColor(QPalette::Text, toQColor(0x00FF0000));
+    pal.setColor(QPalette::Base, toQColor(colors::kCaseGreen));
+    pal.setColor(QPalette::Text, toQColor(colors::kBlue));
     setPalette(pal);
     viewport()->setCursor(Qt::ArrowCursor);
 }

@@ -1,26 +1,27 @@
 #pragma once
 
-#include "app/screen.h"
-#include "cases/monitor_sweep.h"
-#include "cases/qt_sweep_timer.h"
+#include "base/screen.h"
+#include "monitor/monitor_panel.h"
 #include "sound/music_loop.h"
 
+struct CaseRecord;
 class MonitorView;
 class QPushButton;
 
-// One case study screen, configured by its case number: Form2 .. Form27 for cases 1 to 26,
+// One case study screen, configured by its case's record: Form2 .. Form27 for cases 1 to 26,
 // Form31 for case 27. It opens on its monitor: the strip of the case uncovered and swept, with a
 // beep at every QRS complex.
-class CaseScreen : public Screen, private SweepHost {
+class CaseScreen : public Screen {
     Q_OBJECT
 public:
-    CaseScreen(ScreenSet &screens, int caseNumber);
+    CaseScreen(Navigator &navigator, const CaseRecord &record);
 
-    int caseNumber() const { return m_caseNumber; }
+    const CaseRecord &record() const { return m_record; }
+    int caseNumber() const;
     MusicLoop &musicLoop() { return m_music; }
-    MonitorSweep &sweep() { return m_sweep; }
-    MonitorView *monitor() const { return m_monitor; }
-    QPushButton *monitorButton() const { return m_command1; }
+    MonitorSweep &sweep() { return m_monitor.sweep(); }
+    MonitorView *monitor() const { return m_monitor.view(); }
+    QPushButton *monitorButton() const { return m_monitorButton; }
 
     // Leaving the case: the sweep halts, the music loop is switched off, the stop cue plays to its
     // end, then the target is shown.
@@ -35,18 +36,8 @@ protected:
     void formActivate() override;
 
 private:
-    void sweepChanged() override;
-    void paintSweepNow() override;
-    void playBeat(SoundCue cue) override;
-    void setMusicLoopOn(bool on) override;
-    void startMusic() override;
-    void hideOtherStrips() override;
-
-    int m_caseNumber;
+    const CaseRecord &m_record;
     MusicLoop m_music;
-    QtSweepTimer m_timer1;
-    QtSweepTimer m_timer2;
-    MonitorSweep m_sweep;
-    MonitorView *m_monitor = nullptr;
-    QPushButton *m_command1 = nullptr;
+    MonitorPanel m_monitor;
+    QPushButton *m_monitorButton = nullptr; // Command1
 };

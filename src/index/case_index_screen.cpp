@@ -1,10 +1,10 @@
 #include "index/case_index_screen.h"
 
-#include "cases/case_music.h"
+#include "catalogue/case_music.h"
 #include "sound/play_cue.h"
 
-CaseIndexScreen::CaseIndexScreen(ScreenSet &screens)
-    : Screen(screens, ScreenId::index(), 0x0080FF80), m_music(kIndexMusicCue, this)
+CaseIndexScreen::CaseIndexScreen(Navigator &navigator)
+    : Screen(navigator, ScreenId::index(), colors::kCaseGreen), m_music(kIndexMusicCue, this)
 {
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/screen.h"
+#include "base/screen.h"
 #include "sound/music_loop.h"
 
 // Form30, the classification chart that leads to every case and to the quiz.
 class CaseIndexScreen : public Screen {
     Q_OBJECT
 public:
-    explicit CaseIndexScreen(ScreenSet &screens);
+    explicit CaseIndexScreen(Navigator &navigator);
 
     MusicLoop &musicLoop() { return m_music; }
 

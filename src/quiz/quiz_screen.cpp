@@ -1,5 +1,5 @@
 #include "quiz/quiz_screen.h"
 
-QuizScreen::QuizScreen(ScreenSet &screens) : Screen(screens, ScreenId::quiz(), 0x00FFC0C0) {}
+QuizScreen::QuizScreen(Navigator &navigator) : Screen(navigator, ScreenId::quiz(), colors::kQuizPink) {}
 
 void QuizScreen::returnToIndex() { switchTo(ScreenId::index()); }

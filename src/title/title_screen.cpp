@@ -1,9 +1,9 @@
 #include "title/title_screen.h"
 
-#include "app/fonts.h"
-#include "app/geometry.h"
-#include "cases/monitor_view.h"
-#include "sound/play_cue.h"
+#include "base/colors.h"
+#include "base/fonts.h"
+#include "base/geometry.h"
+#include "monitor/monitor_view.h"
 #include "title/colour_step.h"
 
 #include <QLabel>
@@ -22,7 +22,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, toQColor(textColour));
-    pal.setColor(QPalette::Window, toQColor(0x0000FFFF));
+    pal.setColor(QPalette::Window, toQColor(colors::kTitleYellow));
     label->setPalette(pal);
     label->setAutoFillBackground(true);
     placeWidget(label, place);
@@ -31,65 +31,63 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 
 } // namespace
 
-TitleScreen::TitleScreen(ScreenSet &screens)
-    : Screen(screens, ScreenId::title(), 0x0000FFFF),
-      m_timer1(QStringLiteral("Timer1"), this, [this] { m_sweep.tickUncover(); }),
-      m_timer2(QStringLiteral("Timer2"), this, [this] { m_sweep.tickSweep(); }),
-      m_sweep(titleSweep(), *this, m_timer1, m_timer2), m_timer3(this)
+TitleScreen::TitleScreen(Navigator &navigator)
+    : Screen(navigator, ScreenId::title(), colors::kTitleYellow),
+      // Image1 with Picture1 (the cover) and Picture2 (the erase bar, hidden until the first tick).
+      m_monitor(this, titleSweep(), StripId::title(), {0, 0, kClientWidthTwips, 1590}), m_colourTimer(this)
 {
     setFont(screenFont(kKaiti, 21.75, {.italic = true}));
 
-    // Drawn on the window surface, back to front: Label1, Label2, Image1, Label3.
-    m_label1 = makeLabel(this, "Label1", QStringLiteral("Perendal"), {2880, 5760, 3615, 495},
-                         screenFont(kKaiti, 21.75), 0x00FF0000);
-    m_label2 = makeLabel(this, "Label2", QStringLiteral("Quorvel"), {960, 1680, 7455, 2775},
-                         screenFont(kKaiti, 72, {.italic = true}), 0x000000FF);
-    m_label2->setWordWrap(true);
-    m_label3 = makeLabel(this, "Label3", QStringLiteral("Perendal"), {1680, 6240, 6375, 495},
-                         screenFont(kSansSerif, 13.5, {.bold = true}), 0x00FF0000);
+    m_publisher = makeLabel(this, "Label1", QStringLiteral("Perendal"), {2880, 5760, 3615, 495},
+                            screenFont(kKaiti, 21.75), colors::kBlue);
+    m_title = makeLabel(this, "Label2", QStringLiteral("Quorvel"), {960, 1680, 7455, 2775},
+                        screenFont(kKaiti, 72, {.italic = true}), colors::kRed);
+    m_title->setWordWrap(true);
+    m_latinPublisher = makeLabel(this, "Label3", QStringLiteral("Perendal"), {1680, 6240, 6375, 495},
+                                 screenFont(kSansSerif, 13.5, {.bold = true}), colors::kBlue);
 
-    // Image1 with Picture1 (the cover) and Picture2 (the erase bar, hidden until the first tick).
-    m_monitor = new MonitorView(m_sweep, StripId::title(), {0, 0, 9480, 1590}, this);
-    m_monitor->setObjectName(QStringLiteral("Image1"));
-    m_sweep.setBarVisible(false);
-    connect(m_monitor, &MonitorView::clicked, this, [this] { leave(); });
+    // Drawn on the window surface, back to front: Label1, Label2, Label3, Image1, then the edition
+    // button and its text box.
+    m_monitor.view()->raise();
+    m_monitor.sweep().setBarVisible(false);
+    connect(m_monitor.view(), &MonitorView::clicked, this, [this] { leave(); });
 
-    m_command1 = new QPushButton(QStringLiteral("第一版"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setFont(screenFont(kKaiti, 14.25));
-    placeWidget(m_command1, {4320, 4920, 1215, 495});
-    connect(m_command1, &QPushButton::clicked, this, [this] { leave(); });
+    m_editionButton = new QPushButton(QStringLiteral("第一版"), this);
+    m_editionButton->setObjectName(QStringLiteral("Command1"));
+    m_editionButton->setFont(screenFont(kKaiti, 14.25));
+    placeWidget(m_editionButton, {4320, 4920, 1215, 495});
+    connect(m_editionButton, &QPushButton::clicked, this, [this] { leave(); });
 
     // The text box lies exactly over the button of the same caption and hides it.
-    m_text1 = new QLineEdit(QStringLiteral("第一版"), this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setFont(screenFont(kSongti, 12, {.underline = true}));
-    m_text1->setFrame(false);
-    m_text1->setAlignment(Qt::AlignRight);
-    m_text1->setReadOnly(true);
-    QPalette textPalette = m_text1->palette();
-    textPalette.setColor(QPalette::Base, toQColor(0x0000FFFF));
-    m_text1->setPalette(textPalette);
-    placeWidget(m_text1, {4320, 4920, 1215, 555});
-    m_text1->installEventFilter(this);
+    m_editionBox = new QLineEdit(QStringLiteral("第一版"), this);
+    m_editionBox->setObjectName(QStringLiteral("Text1"));
+    m_editionBox->setFont(screenFont(kSongti, 12, {.underline = true}));
+    m_editionBox->setFrame(false);
+    m_editionBox->setAlignment(Qt::AlignRight);
+    m_editionBox->setReadOnly(true);
+    QPalette textPalette = m_editionBox->palette();
+    textPalette.setColor(QPalette::Base, toQColor(colors::kTitleYellow));
+    m_editionBox->setPalette(textPalette);
+    placeWidget(m_editionBox, {4320, 4920, 1215, 555});
+    m_editionBox->installEventFilter(this);
 
-    m_timer3.setObjectName(QStringLiteral("Timer3"));
-    m_timer3.setInterval(555);
-    m_timer3.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer3, &QTimer::timeout, this, &TitleScreen::colourStepTick);
-    m_timer3.start();
+    m_colourTimer.setObjectName(QStringLiteral("Timer3"));
+    m_colourTimer.setInterval(555);
+    m_colourTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_colourTimer, &QTimer::timeout, this, &TitleScreen::colourStepTick);
+    m_colourTimer.start();
 
     // The demonstration runs from the title's creation; there is no activation step.
-    m_timer1.setOn(true);
+    m_monitor.uncoverTimer().setOn(true);
 }
 
 void TitleScreen::leave()
 {
-    m_sweep.halt();
+    m_monitor.sweep().halt();
     switchTo(ScreenId::caseScreen(1));
 }
 
-void TitleScreen::chc(QLabel *label, int color1, int color2, int color3)
+void TitleScreen::stepCaptionColour(QLabel *label, int color1, int color2, int color3)
 {
     const std::string tag = colourStep(label->property("Tag").toString().toStdString(), color1, color2, color3);
     label->setProperty("Tag", QString::fromStdString(tag));
@@ -100,8 +98,8 @@ void TitleScreen::chc(QLabel *label, int color1, int color2, int color3)
 
 void TitleScreen::colourStepTick()
 {
-    chc(m_label1, 7, 2, 3);
-    chc(m_label2, 1, 5, 9);
+    stepCaptionColour(m_publisher, 7, 2, 3);
+    stepCaptionColour(m_title, 1, 5, 9);
 }
 
 void TitleScreen::mousePressEvent(QMouseEvent *event) { event->accept(); }
@@ -115,14 +113,10 @@ void TitleScreen::mouseReleaseEvent(QMouseEvent *event)
 
 bool TitleScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text1 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_editionBox && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         leave(); // Text1_Click
         return true;
     }
     return Screen::eventFilter(watched, event);
 }
-
-void TitleScreen::sweepChanged() { m_monitor->update(); }
-void TitleScreen::paintSweepNow() { m_monitor->repaint(); }
-void TitleScreen::playBeat(SoundCue cue) { playCue(cue); }

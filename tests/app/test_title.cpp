@@ -1,6 +1,6 @@
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
-#include "cases/monitor_view.h"
+#include "monitor/monitor_view.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "title/colour_step.h"

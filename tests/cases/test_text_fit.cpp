@@ -1,9 +1,9 @@
 // Every teaching text shows whole in the answer box that shows it, at the display scale this test
 // runs with (CTest runs it at 1 and at 2).
-#include "app/fonts.h"
-#include "app/geometry.h"
+#include "base/fonts.h"
+#include "base/geometry.h"
 #include "cases/answer_box.h"
-#include "cases/case_catalogue.h"
+#include "catalogue/case_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // order, every field and every text byte for byte as the program shows it, and its review page
 // shows each case's title and texts.
 
-#include "cases/case_catalogue.h"
+#include "catalogue/case_catalogue.h"
 #include "sound/sound_cue.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 //   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
 //   DIR/catalogue.json
 
-#include "cases/case_catalogue.h"
-#include "cases/case_pictures.h"
-#include "ecg/strip_pictures.h"
+#include "catalogue/case_catalogue.h"
+#include "catalogue/case_pictures.h"
+#include "strips/strip_pictures.h"
 #include "sound/sound_cue.h"
 
 #include <QDir>

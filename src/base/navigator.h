@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/screen_id.h"
+
+// What a screen asks of the program around it: to bring another screen to the front, to show or
+// hide the black backdrop behind the screens, and to end the program. The screen set answers;
+// screens never see it, so a screen knows no other screen's class.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+
+    // Shows a screen as the one in front: created if needed, centred on its first showing, then its
+    // activation step runs.
+    virtual void arrive(ScreenId id) = 0;
+
+    virtual void showBackdrop() = 0;
+    virtual void hideBackdrop() = 0;
+
+    // Ends the program at once: no other screen runs its close step, no timer ticks again.
+    virtual void endProgram() = 0;
+    virtual bool isEnding() const = 0;
+};

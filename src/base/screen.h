@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/navigator.h"
+#include "base/screen_id.h"
+#include "common/colors.h"
+#include "common/icon_variant.h"
+
+#include <QWidget>
+
+// A screen of the program: a top-level window with the caption "Quorvel", a fixed client area of
+// 632 × 453 pixels laid out in twips, centred on its first showing, a frame that can be resized
+// and minimised but not maximised, its icon, its background colour and its own taskbar button.
+//
+// Its steps: load (once, when created), activation (on every arrival through switchTo — window
+// focus changes are not arrivals), the backdrop rule on every size or state change, and the exit
+// rule when the user closes it.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(Navigator &navigator, ScreenId id, BgrColor background, IconVariant icon = IconVariant::Computer);
+
+    ScreenId id() const { return m_id; }
+    Navigator &navigator() const { return m_navigator; }
+
+    // The one way of moving between screens: the target is shown (with its creation, resize and
+    // activation steps) before this screen is hidden, so the desktop never shows between them.
+    void switchTo(ScreenId target);
+
+    // Called by the navigator.
+    void runLoad() { formLoad(); }
+    void runActivate() { formActivate(); }
+    bool hasBeenShown() const { return m_shownBefore; }
+    void markShown() { m_shownBefore = true; }
+
+protected:
+    // Form_Load: once, when the screen is created.
+    virtual void formLoad() {}
+    // Form_Activate: every time the screen becomes the shown screen.
+    virtual void formActivate() {}
+    // Whether closing this screen plays the stop cue before the program ends.
+    virtual bool closePlaysStopCue() const { return true; }
+
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void applyBackdropRule();
+
+    Navigator &m_navigator;
+    ScreenId m_id;
+    bool m_shownBefore = false;
+};

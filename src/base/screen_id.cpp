@@ -1,0 +1,18 @@
+#include "base/screen_id.h"
+
+QString formName(ScreenId id)
+{
+    switch (id.kind) {
+    case ScreenKind::Backdrop:
+        return QStringLiteral("Form28");
+    case ScreenKind::Title:
+        return QStringLiteral("Form1");
+    case ScreenKind::Case:
+        return id.caseNumber == kCaseCount ? QStringLiteral("Form31") : QStringLiteral("Form%1").arg(id.caseNumber + 1);
+    case ScreenKind::Index:
+        return QStringLiteral("Form30");
+    case ScreenKind::Quiz:
+        return QStringLiteral("Form29");
+    }
+    return {};
+}

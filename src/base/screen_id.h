@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/case_count.h"
+
+#include <QString>
+
+// The program's screens: the backdrop, the title, the 27 case screens, the case index and the quiz.
+enum class ScreenKind { Backdrop, Title, Case, Index, Quiz };
+
+struct ScreenId {
+    ScreenKind kind = ScreenKind::Title;
+    int caseNumber = 0; // 1..27 for a case screen, else 0
+
+    static constexpr ScreenId backdrop() { return {ScreenKind::Backdrop, 0}; }
+    static constexpr ScreenId title() { return {ScreenKind::Title, 0}; }
+    static constexpr ScreenId caseScreen(int number) { return {ScreenKind::Case, number}; }
+    static constexpr ScreenId index() { return {ScreenKind::Index, 0}; }
+    static constexpr ScreenId quiz() { return {ScreenKind::Quiz, 0}; }
+
+    friend constexpr bool operator==(const ScreenId &, const ScreenId &) = default;
+};
+
+
+// The screen's form name: Form28 the backdrop, Form1 the title, Form2 .. Form27 cases 1 to 26,
+// Form31 case 27, Form30 the case index, Form29 the quiz.
+QString formName(ScreenId id);

@@ -1,0 +1,41 @@
+#include "monitor/monitor_panel.h"
+
+#include "monitor/monitor_view.h"
+#include "sound/music_loop.h"
+#include "sound/play_cue.h"
+
+MonitorPanel::MonitorPanel(QWidget *screen, const SweepConfig &config, StripId picture, const TwipRect &strip,
+                           MusicLoop *music)
+    : m_timer1(QStringLiteral("Timer1"), screen, [this] { m_sweep.tickUncover(); }),
+      m_timer2(QStringLiteral("Timer2"), screen, [this] { m_sweep.tickSweep(); }),
+      m_sweep(config, *this, m_timer1, m_timer2), m_music(music)
+{
+    m_view = new MonitorView(m_sweep, picture, strip, screen);
+    m_view->setObjectName(QStringLiteral("Image1"));
+}
+
+void MonitorPanel::sweepChanged() { m_view->update(); }
+void MonitorPanel::paintSweepNow() { m_view->repaint(); }
+void MonitorPanel::playBeat(SoundCue cue) { playCue(cue); }
+
+void MonitorPanel::setMusicLoopOn(bool on)
+{
+    if (!m_music)
+        return;
+    if (on)
+        m_music->switchOn();
+    else
+        m_music->switchOff();
+}
+
+void MonitorPanel::startMusic()
+{
+    if (m_music)
+        playCue(m_music->cue(), PlayMode::Async);
+}
+
+void MonitorPanel::hideOtherStrips()
+{
+    if (m_hideOtherStrips)
+        m_hideOtherStrips();
+}

@@ -1,0 +1,152 @@
+#include "rhythm/shapes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ecg {
+namespace {
+
+constexpr WaveProfile Smooth = WaveProfile::Smooth;
+
+// {at, amplitude (mV), rise, fall}, seconds from the onset.
+constexpr Wave kSinusP[] = {{0.050, 0.16, 0.050, 0.050, Smooth}};
+constexpr Wave kEctopicP[] = {{0.035, 0.13, 0.035, 0.045, Smooth}};
+constexpr Wave kRetrogradeP[] = {{0.035, -0.14, 0.035, 0.045, Smooth}};
+
+constexpr Wave kNarrowQrs[] = {
+    {0.012, -0.08, 0.012, 0.010, Smooth}, // q
+    {0.040, 1.05, 0.020, 0.020, Smooth},  // R
+    {0.064, -0.22, 0.010, 0.018, Smooth}, // S
+};
+constexpr Wave kNarrowT[] = {{0.300, 0.28, 0.110, 0.065, Smooth}};
+
+constexpr Wave kRightBundleQrs[] = {
+    {0.022, 0.32, 0.022, 0.018, Smooth},  // r
+    {0.060, -0.42, 0.020, 0.022, Smooth}, // S
+    {0.106, 0.85, 0.026, 0.040, Smooth},  // R', broad and late
+};
+constexpr Wave kRightBundleT[] = {{0.330, -0.20, 0.100, 0.070, Smooth}};
+
+constexpr Wave kLeftBundleQrs[] = {
+    {0.014, 0.12, 0.014, 0.012, Smooth},  // small r
+    {0.078, -1.00, 0.050, 0.074, Smooth}, // deep broad S, slurred upstroke
+};
+constexpr Wave kLeftBundleT[] = {{0.340, 0.36, 0.170, 0.075, Smooth}}; // rises from an elevated ST
+
+constexpr Wave kPreexcitedQrs[] = {
+    {0.050, 0.28, 0.050, 0.040, WaveProfile::Straight}, // delta wave: the slurred upstroke
+    {0.080, 0.80, 0.022, 0.024, Smooth},                // R
+    {0.112, -0.20, 0.012, 0.024, Smooth},               // S
+};
+constexpr Wave kPreexcitedT[] = {{0.340, -0.14, 0.090, 0.070, Smooth}};
+
+// Conduction through one bundle branch only (the block of type II second-degree AV block lies
+// below the His bundle): the R of the healthy side, then the late, slow activation of the other.
+constexpr Wave kBundleBranchQrs[] = {
+    {0.010, -0.06, 0.010, 0.010, Smooth}, // q
+    {0.040, 0.92, 0.024, 0.024, Smooth},  // R
+    {0.086, -0.36, 0.022, 0.050, Smooth}, // broad S, slurred on its way back
+};
+constexpr Wave kBundleBranchT[] = {{0.350, 0.22, 0.110, 0.070, Smooth}};
+
+constexpr Wave kVentricularAQrs[] = {
+    {0.058, 1.05, 0.058, 0.040, Smooth}, // broad R with a slurred upstroke
+    {0.105, 0.30, 0.020, 0.030, Smooth}, // notch on the downstroke
+    {0.140, -0.22, 0.020, 0.022, Smooth},
+};
+constexpr Wave kVentricularAT[] = {{0.380, -0.42, 0.130, 0.090, Smooth}};
+
+constexpr Wave kVentricularBQrs[] = {
+    {0.015, 0.15, 0.015, 0.015, Smooth},  // r
+    {0.075, -0.95, 0.045, 0.065, Smooth}, // deep QS
+};
+constexpr Wave kVentricularBT[] = {{0.350, 0.42, 0.120, 0.085, Smooth}};
+
+constexpr Wave kVentricularCQrs[] = {
+    {0.040, 0.70, 0.040, 0.022, Smooth},
+    {0.098, 0.85, 0.026, 0.034, Smooth}, // second hump of the M
+    {0.148, -0.28, 0.016, 0.022, Smooth},
+};
+constexpr Wave kVentricularCT[] = {{0.380, -0.34, 0.120, 0.090, Smooth}};
+
+constexpr Wave kEscapeQrs[] = {
+    {0.065, 0.85, 0.065, 0.045, Smooth},
+    {0.135, -0.25, 0.025, 0.025, Smooth},
+};
+constexpr Wave kEscapeT[] = {{0.400, -0.30, 0.140, 0.100, Smooth}};
+
+constexpr Wave kAgonalQrs[] = {
+    {0.085, 0.80, 0.085, 0.075, Smooth},
+    {0.175, -0.18, 0.030, 0.035, Smooth},
+};
+constexpr Wave kAgonalT[] = {{0.400, -0.18, 0.120, 0.100, Smooth}};
+
+constexpr Wave kPulselessQrs[] = {
+    {0.070, 0.72, 0.070, 0.045, Smooth},
+    {0.150, -0.34, 0.035, 0.050, Smooth},
+};
+constexpr Wave kPulselessT[] = {{0.460, 0.22, 0.150, 0.120, Smooth}};
+
+// Indexed by ComplexShape.
+const std::array<ComplexRow, 11> kComplexes = {{
+    {kNarrowQrs, kNarrowT, false},
+    {kRightBundleQrs, kRightBundleT, true},
+    {kLeftBundleQrs, kLeftBundleT, true},
+    {kPreexcitedQrs, kPreexcitedT, true},
+    {kBundleBranchQrs, kBundleBranchT, true},
+    {kVentricularAQrs, kVentricularAT, true},
+    {kVentricularBQrs, kVentricularBT, true},
+    {kVentricularCQrs, kVentricularCT, true},
+    {kEscapeQrs, kEscapeT, true},
+    {kAgonalQrs, kAgonalT, true},
+    {kPulselessQrs, kPulselessT, true},
+}};
+
+double groupValue(std::span<const Wave> waves, double t)
+{
+    double v = 0;
+    for (const Wave &w : waves)
+        v += w.value(t);
+    return v;
+}
+
+} // namespace
+
+std::span<const Wave> atrialWaves(AtrialShape shape)
+{
+    switch (shape) {
+    case AtrialShape::Sinus: return kSinusP;
+    case AtrialShape::Ectopic: return kEctopicP;
+    case AtrialShape::Retrograde: return kRetrogradeP;
+    }
+    return kSinusP;
+}
+
+const ComplexRow &complexRow(ComplexShape shape) { return kComplexes[static_cast<std::size_t>(shape)]; }
+
+double groupEnd(std::span<const Wave> waves)
+{
+    double end = 0;
+    for (const Wave &w : waves)
+        end = std::max(end, w.end());
+    return end;
+}
+
+double mainPeakOffset(ComplexShape shape)
+{
+    const std::span<const Wave> qrs = complexRow(shape).qrs;
+    const double end = groupEnd(qrs);
+    double best = 0;
+    double bestSize = -1;
+    for (double t = 0; t <= end; t += 0.0002) {
+        const double size = std::abs(groupValue(qrs, t));
+        if (size > bestSize) {
+            bestSize = size;
+            best = t;
+        }
+    }
+    return best;
+}
+
+} // namespace ecg

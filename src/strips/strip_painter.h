@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/colors.h"
+#include "catalogue/case_pictures.h"
+#include "rhythm/strip_model.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+namespace ecg {
+
+// The colours of the pictures: black trace; yellow monitor; recording paper with a red grid
+// of 1 mm and 5 mm squares; markings in one blue that neither trace nor grid uses.
+namespace palette {
+inline const QColor kTrace{0, 0, 0};
+inline const QColor kMonitor = toQColor(colors::kMonitorYellow); // the cover's yellow
+inline const QColor kPaper{255, 251, 245};
+inline const QColor kMinorGrid{246, 196, 190};
+inline const QColor kMajorGrid{226, 122, 114};
+inline const QColor kMarking{20, 90, 235};
+} // namespace palette
+
+// Where the trace stands in one picture.
+struct TraceLayout {
+    QSize size;            // the picture's natural size in pixels
+    double baseline = 0;   // y of the isoelectric line, in pixels from the picture's top
+};
+
+// The baseline of a case's trace in a picture at Top 720: one place for all the case's pictures,
+// low enough for the arrows above the tallest wave, high enough for the deepest one, within
+// the band that every slot of the case shows.
+double caseBaseline(int caseNumber);
+
+// Paints one picture of a strip at the given device pixel ratio. The returned image has that
+// ratio set and a size of layout.size × ratio device pixels.
+QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+                  qreal devicePixelRatio);
+
+} // namespace ecg

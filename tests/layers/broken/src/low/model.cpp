@@ -1,0 +1,3 @@
+#include "low/model.h"
+
+#include <QString>
