@@ -9,7 +9,7 @@
 Backdrop::Backdrop(ScreenSet &screens)
     : QWidget(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                            Qt::WindowDoesNotAcceptFocus),
-      m_screens(screens), m_timer1(this)
+      m_screens(screens), m_openTitleTimer(this)
 {
     setObjectName(QStringLiteral("Form28"));
     setWindowTitle(QStringLiteral("Form28"));
@@ -24,16 +24,16 @@ Backdrop::Backdrop(ScreenSet &screens)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setInterval(1);
-    m_timer1.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer1, &QTimer::timeout, this, &Backdrop::timer1Tick);
+    m_openTitleTimer.setObjectName(QStringLiteral("Timer1"));
+    m_openTitleTimer.setInterval(1);
+    m_openTitleTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_openTitleTimer, &QTimer::timeout, this, &Backdrop::openTitle);
 }
 
 void Backdrop::startUp()
 {
     showBehind();
-    m_timer1.start();
+    m_openTitleTimer.start();
 }
 
 void Backdrop::showBehind()
@@ -44,9 +44,9 @@ void Backdrop::showBehind()
     lower();
 }
 
-void Backdrop::timer1Tick()
+void Backdrop::openTitle()
 {
-    m_timer1.stop();
+    m_openTitleTimer.stop();
     m_screens.arrive(ScreenId::title());
 }
 

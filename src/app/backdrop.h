@@ -17,14 +17,14 @@ public:
     void startUp();
     // Shows the backdrop behind the screens without activating it; does nothing if it is shown.
     void showBehind();
-    const QTimer &timer1() const { return m_timer1; }
+    const QTimer &openTitleTimer() const { return m_openTitleTimer; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void timer1Tick();
+    void openTitle();
 
     ScreenSet &m_screens;
-    QTimer m_timer1;
+    QTimer m_openTitleTimer;
 };

@@ -7,7 +7,7 @@ constexpr int kStep = 100; // twips a tick
 } // namespace
 
 MonitorSweep::MonitorSweep(const SweepConfig &config, SweepHost &host, SweepTimer &timer1, SweepTimer &timer2)
-    : m_config(config), m_host(host), m_timer1(timer1), m_timer2(timer2)
+    : m_config(config), m_host(host), m_uncoverTimer(timer1), m_sweepTimer(timer2)
 {
 }
 
@@ -19,7 +19,7 @@ void MonitorSweep::activate()
     m_host.hideOtherStrips();
     m_coverLeft = 0;
     m_barLeft = 0;
-    m_timer1.setOn(true);
+    m_uncoverTimer.setOn(true);
     m_host.sweepChanged();
 }
 
@@ -31,16 +31,16 @@ void MonitorSweep::start()
     m_coverVisible = true;
     if (m_config.startStopsMusic)
         m_host.setMusicLoopOn(false);
-    m_timer1.setOn(true);
+    m_uncoverTimer.setOn(true);
     m_host.sweepChanged();
 }
 
 void MonitorSweep::stop()
 {
-    if (m_timer1.isOn() || m_timer2.isOn())
+    if (m_uncoverTimer.isOn() || m_sweepTimer.isOn())
         m_host.startMusic();
-    m_timer1.setOn(false);
-    m_timer2.setOn(false);
+    m_uncoverTimer.setOn(false);
+    m_sweepTimer.setOn(false);
     m_coverLeft = 0;
     m_barLeft = 0;
     m_host.setMusicLoopOn(true);
@@ -49,14 +49,14 @@ void MonitorSweep::stop()
 
 void MonitorSweep::halt()
 {
-    m_timer2.setOn(false);
-    m_timer1.setOn(false);
+    m_sweepTimer.setOn(false);
+    m_uncoverTimer.setOn(false);
 }
 
 void MonitorSweep::barClicked()
 {
     m_barVisible = false;
-    m_timer1.setOn(true);
+    m_uncoverTimer.setOn(true);
     m_host.sweepChanged();
 }
 
@@ -67,8 +67,8 @@ void MonitorSweep::tickUncover()
     if (m_coverLeft < m_config.coverLimit) {
         m_coverLeft += kStep;
     } else {
-        m_timer2.setOn(true);
-        m_timer1.setOn(false);
+        m_sweepTimer.setOn(true);
+        m_uncoverTimer.setOn(false);
     }
     if (m_barLeft < m_config.barLimitUncover)
         m_barLeft += kStep;
@@ -104,8 +104,8 @@ void MonitorSweep::beatTest(int position, std::span<const BeatMark> marks)
 
 MonitorSweep::State MonitorSweep::state() const
 {
-    const bool one = m_timer1.isOn();
-    const bool two = m_timer2.isOn();
+    const bool one = m_uncoverTimer.isOn();
+    const bool two = m_sweepTimer.isOn();
     if (one && two)
         return State::UncoveringOverSweeping;
     if (one)

@@ -73,8 +73,8 @@ private:
 
     const SweepConfig &m_config;
     SweepHost &m_host;
-    SweepTimer &m_timer1;
-    SweepTimer &m_timer2;
+    SweepTimer &m_uncoverTimer;
+    SweepTimer &m_sweepTimer;
     int m_coverLeft = 0;
     int m_barLeft = 0;
     bool m_coverVisible = true;

@@ -5,6 +5,7 @@
 #include "base/screen.h"
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
+#include "catalogue/case_catalogue.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
 #include "sound/play_cue.h"
@@ -79,11 +80,11 @@ TEST_F(ScreensTest, StartShowsTheBackdropThenTheTitleAMillisecondLater)
     Backdrop &backdrop = screens->backdrop();
     EXPECT_TRUE(backdrop.isVisible());
     EXPECT_EQ(screens->existing(ScreenId::title()), nullptr);
-    EXPECT_TRUE(backdrop.timer1().isActive());
-    EXPECT_EQ(backdrop.timer1().interval(), 1);
+    EXPECT_TRUE(backdrop.openTitleTimer().isActive());
+    EXPECT_EQ(backdrop.openTitleTimer().interval(), 1);
 
     runEventsUntil([&] { return screens->existing(ScreenId::title()) != nullptr; });
-    EXPECT_FALSE(backdrop.timer1().isActive());
+    EXPECT_FALSE(backdrop.openTitleTimer().isActive());
     EXPECT_TRUE(backdrop.isVisible());
     EXPECT_EQ(shown(), std::vector<ScreenId>{ScreenId::title()});
     EXPECT_TRUE(player.plays.empty());
@@ -136,6 +137,18 @@ TEST_F(ScreensTest, EveryScreenIsAWindowOfItsOwnWithItsProperties)
         const bool secondIcon = id.kind == ScreenKind::Case && id.caseNumber >= 13 && id.caseNumber <= 19;
         EXPECT_EQ(s.windowIcon().pixmap(32, 32).toImage().convertToFormat(plainIcon.format()),
                   secondIcon ? traceIcon : plainIcon);
+    }
+}
+
+TEST_F(ScreensTest, EveryCaseScreenIsBuiltFromItsRecordUnderTheNameTheRecordGives)
+{
+    for (const CaseRecord &record : caseCatalogue()) {
+        SCOPED_TRACE(record.number);
+        const ScreenId id = ScreenId::caseScreen(record.number);
+        EXPECT_EQ(formName(id).toStdString(), record.screen);
+        auto &screen = static_cast<CaseScreen &>(screens->get(id));
+        EXPECT_EQ(&screen.record(), &record);
+        EXPECT_EQ(screen.objectName().toStdString(), record.screen);
     }
 }
 

@@ -2,7 +2,10 @@
 // tables carry beside their lists (mark counts, sizes, shared pictures), so that a position or
 // a slot lost or added in the lists shows.
 
+#include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
+#include "catalogue/case_strips.h"
+#include "rhythm/rhythms.h"
 #include "sweep/sweep_tables.h"
 
 #include <gtest/gtest.h>
@@ -169,3 +172,18 @@ TEST(CasePictures, SizesAndTopsMatchTheCatalogue)
 }
 
 } // namespace
+
+// A case number outside 1 … 27 is a fault of the caller: every per-case table refuses it loudly
+// in every build type, rather than handing out a neighbour's row.
+TEST(CaseTablesDeathTest, ANumberOutsideTheCasesEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int n : {0, 28, -1}) {
+        SCOPED_TRACE(n);
+        EXPECT_DEATH(caseSweep(n), "check failed");
+        EXPECT_DEATH(casePictures(n), "check failed");
+        EXPECT_DEATH(ecg::rhythmRow(n), "check failed");
+        EXPECT_DEATH(ecg::caseStrip(n), "check failed");
+        EXPECT_DEATH(caseRecord(n), "check failed");
+    }
+}

@@ -1,4 +1,4 @@
-// The gallery tool, run into a fresh folder: its catalogue.json holds the 27 case records in
+// The gallery tool, run without a display into a fresh folder: its catalogue.json holds the 27 case records in
 // order, every field and every text byte for byte as the program shows it, and its review page
 // shows each case's title and texts.
 
@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -35,7 +36,12 @@ protected:
     {
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
+        // As on a build server or over ssh: no display, and no platform chosen.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
         QProcess tool;
+        tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(QUORVEL_GALLERY_TOOL), {s_dir->path()});
         ASSERT_TRUE(tool.waitForFinished(60000));
         s_exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;

@@ -102,6 +102,10 @@ bool save(const QImage &image, const QString &path)
 
 int main(int argc, char **argv)
 {
+    // The tool only writes files: it needs no display, so it runs the same over ssh or on a build
+    // server. QT_QPA_PLATFORM, when set, still chooses.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     qreal ratio = 1.0;
