@@ -11,25 +11,12 @@
 #include "title/title_screen.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-
 
 namespace {
 
 // A frame the window manager has not told us yet: a 4-pixel border and a 23-pixel title bar,
 // as the screens were designed (60 and 345 twips).
 const QMargins kDesignFrame(4, 23, 4, 4);
-
-void centreOnDisplay(Screen &screen, const QMargins &frame)
-{
-    const QScreen *display = QGuiApplication::primaryScreen();
-    if (!display)
-        return;
-    const QSize outer = clientSize().grownBy(frame);
-    const QPoint topLeft = display->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
-    screen.move(topLeft);
-}
 
 } // namespace
 
@@ -110,17 +97,17 @@ void ScreenSet::arrive(ScreenId id)
         return;
     Screen &screen = get(id);
     if (!screen.hasBeenShown()) {
-        // Every screen opens centred; the frame of a screen shown before tells the real border.
+        // Every screen opens centred; the frame of a screen shown before tells the real border,
+        // else the screen centres again once the window manager has drawn its own.
         QMargins frame = kDesignFrame;
+        bool frameKnown = false;
         for (const auto &other : m_screens)
             if (other && other.get() != &screen && other->hasBeenShown() && other->isVisible()) {
-                const QRect outer = other->frameGeometry();
-                const QRect inner = other->geometry();
-                frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+                frame = other->drawnFrame();
+                frameKnown = true;
                 break;
             }
-        centreOnDisplay(screen, frame);
+        screen.centreOnDisplay(frame, frameKnown);
         screen.markShown();
     }
     screen.show();

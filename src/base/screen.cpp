@@ -7,6 +7,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
 
 Screen::Screen(Navigator &navigator, ScreenId id, BgrColor background, IconVariant icon)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -32,6 +35,62 @@ void Screen::switchTo(ScreenId target)
     hide();
 }
 
+QMargins Screen::drawnFrame() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+namespace {
+
+// Where a window's frame stands when the window is centred on the display.
+QPoint centredFrameTopLeft(const QMargins &frame)
+{
+    const QScreen *display = QGuiApplication::primaryScreen();
+    if (!display)
+        return {};
+    const QSize outer = clientSize().grownBy(frame);
+    const QRect area = display->geometry();
+    return area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+}
+
+} // namespace
+
+void Screen::centreOnDisplay(const QMargins &frame, bool frameKnown)
+{
+    m_frame = frame;
+    m_frameAssumed = !frameKnown;
+    move(centredFrameTopLeft(frame)); // a window's position is that of its frame
+}
+
+void Screen::centreAgainOnDrawnFrame()
+{
+    if (!m_frameAssumed || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins drawn = drawnFrame();
+    if (drawn.isNull())
+        return;
+    m_frameAssumed = false;
+    m_frame = drawn;
+    const QPoint centred = centredFrameTopLeft(drawn);
+    if (frameGeometry().topLeft() != centred)
+        move(centred);
+}
+
+void Screen::keepFixedSize()
+{
+    const Qt::WindowStates state = windowState();
+    if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    resize(clientSize());
+    // By the frame of the normal state: while the window manager puts the window back, the frame
+    // it reports may still be that of the maximised window.
+    centreOnDisplay(m_frame, !m_frameAssumed);
+}
+
 void Screen::applyBackdropRule()
 {
     if (m_navigator.isEnding())
@@ -46,13 +105,23 @@ void Screen::applyBackdropRule()
 void Screen::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        applyBackdropRule();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        QMetaObject::invokeMethod(this, &Screen::keepFixedSize, Qt::QueuedConnection);
+    applyBackdropRule();
+}
+
+void Screen::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    centreAgainOnDrawnFrame();
 }
 
 void Screen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    centreAgainOnDrawnFrame();
     applyBackdropRule();
 }
 

@@ -5,6 +5,7 @@
 #include "common/colors.h"
 #include "common/icon_variant.h"
 
+#include <QMargins>
 #include <QWidget>
 
 // A screen of the program: a top-level window with the caption "Quorvel", a fixed client area of
@@ -26,6 +27,13 @@ public:
     // activation steps) before this screen is hidden, so the desktop never shows between them.
     void switchTo(ScreenId target);
 
+    // Centres the window on the display, its frame included. Before the window is first shown the
+    // frame the window manager will draw is not known: with `frameKnown` false the window is
+    // centred by the given frame, then centred again by the real one as soon as that is drawn.
+    void centreOnDisplay(const QMargins &frame, bool frameKnown);
+    // The frame the window manager draws around the window; null while it draws none (or none yet).
+    QMargins drawnFrame() const;
+
     // Called by the navigator.
     void runLoad() { formLoad(); }
     void runActivate() { formActivate(); }
@@ -41,13 +49,20 @@ protected:
     virtual bool closePlaysStopCue() const { return true; }
 
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void applyBackdropRule();
+    // The layout is fixed: a window manager that maximises the window anyway gets it back at its
+    // own size, centred as before.
+    void keepFixedSize();
+    void centreAgainOnDrawnFrame();
 
     Navigator &m_navigator;
     ScreenId m_id;
     bool m_shownBefore = false;
+    QMargins m_frame;            // the frame the window was last centred by
+    bool m_frameAssumed = false; // not yet the one the window manager drew
 };

@@ -84,11 +84,14 @@ void MonitorView::mousePressEvent(QMouseEvent *event)
 
 void MonitorView::mouseReleaseEvent(QMouseEvent *event)
 {
-    // A click is a press and a release over the same part.
-    const Part part = partAt(event->position());
-    if (event->button() == Qt::LeftButton && part != Part::None && part == m_pressed)
-        emit clicked(part);
-    else if (part == Part::None)
-        event->ignore();
+    // A click is a press on a part and the release over the monitor. The part pressed decides:
+    // the cover and the bar move on every tick, so by the release the point may lie over another.
+    const Part pressed = m_pressed;
     m_pressed = Part::None;
+    if (event->button() != Qt::LeftButton || pressed == Part::None) {
+        event->ignore();
+        return;
+    }
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(pressed);
 }

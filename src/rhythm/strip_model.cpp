@@ -505,6 +505,13 @@ StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
     keepCadence(row, windows, columns);
     for (std::size_t i = 0; i < columns.size(); ++i)
         columns[i] = std::clamp(std::round(columns[i]), windows[i].low, windows[i].high);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool complex = marksOnly[i] != 'F' && marksOnly[i] != '-';
+        const double markColumn = twipsToPx(std::min(marks.first[i], marks.second[i]));
+        const double lastInView = marks.rightEdge - 2; // the peak and a column of the downstroke
+        if (complex && markColumn < marks.rightEdge && columns[i] > lastInView)
+            columns[i] = std::max(windows[i].low, lastInView);
+    }
 
     Builder b{row, Random(seed), {}};
     b.placeBeats(columns, marksOnly);

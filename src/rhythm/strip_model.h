@@ -4,6 +4,7 @@
 #include "rhythm/wave.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,6 +66,9 @@ public:
 struct MarkLists {
     std::span<const int> first;
     std::span<const int> second;
+    // The picture's right edge, in columns: a mark that lies on the picture has its complex in
+    // view there, peaking just inside the edge where its window would let it fall past it.
+    double rightEdge = std::numeric_limits<double>::infinity();
 };
 
 // How far right the signal is built: past the widest picture.

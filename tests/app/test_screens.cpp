@@ -256,6 +256,24 @@ TEST_F(ScreensTest, MinimisingHidesTheBackdropAndRestoringBringsItBack)
     EXPECT_TRUE(screens->backdrop().isVisible());
 }
 
+TEST_F(ScreensTest, AScreenMaximisedAnywayReturnsAtOnceToItsSizeAndPlace)
+{
+    for (const ScreenId id : {ScreenId::title(), ScreenId::caseScreen(3), ScreenId::quiz()}) {
+        SCOPED_TRACE(formName(id).toStdString());
+        screens->arrive(id);
+        Screen &s = screens->get(id);
+        const QRect placed = s.geometry();
+        s.setWindowState(Qt::WindowMaximized); // as a window manager that offers it anyway
+        QDeadlineTimer deadline(2000);
+        while ((s.isMaximized() || s.geometry() != placed) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(s.isMaximized());
+        EXPECT_EQ(s.geometry(), placed);
+        EXPECT_EQ(s.size(), QSize(632, 453));
+        EXPECT_TRUE(screens->backdrop().isVisible());
+    }
+}
+
 TEST_F(ScreensTest, ArrivalsNotFocusChangesRunTheActivationStep)
 {
     screens->arrive(ScreenId::index());

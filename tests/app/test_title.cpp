@@ -49,6 +49,22 @@ void click(QWidget *widget, QPoint at = {-1, -1})
     QApplication::sendEvent(widget, &release);
 }
 
+// An ordinary click on a moving part: the press, then the release at the same point a few sweep
+// ticks later, when the part pressed has moved on from under it.
+void clickWhileItMoves(QWidget *widget, QPoint at, const std::function<bool()> &movedOn)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QDeadlineTimer deadline(3000);
+    while (!movedOn() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(movedOn());
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
 class TitleTest : public testing::Test {
 protected:
     RecordingPlayer player;
@@ -160,6 +176,18 @@ TEST_F(TitleTest, AClickAlmostAnywhereOpensCaseOneSilently)
     }
 }
 
+TEST_F(TitleTest, AClickOnTheCoverCountsThoughTheCoverMovedOnBeforeTheRelease)
+{
+    MonitorView *view = title->monitor();
+    const QPoint onCover = view->coverRect().topLeft().toPoint() + QPoint(3, 20);
+    ASSERT_EQ(view->partAt(onCover), MonitorView::Part::Cover);
+    clickWhileItMoves(view, onCover, [&] { return !view->coverRect().contains(onCover); });
+    EXPECT_FALSE(title->isVisible());
+    Screen *caseOne = screens->existing(ScreenId::caseScreen(1));
+    ASSERT_NE(caseOne, nullptr);
+    EXPECT_TRUE(caseOne->isVisible());
+}
+
 class CaseMonitorTest : public testing::Test {
 protected:
     RecordingPlayer player;
@@ -225,6 +253,11 @@ TEST_F(CaseMonitorTest, TheMonitorStandsWhereTheCaseSaysAndTheBarClickDependsOnT
         EXPECT_EQ(c.sweep().barVisible(), !config.barClickHides);
         c.monitorButton()->click();
         EXPECT_TRUE(c.sweep().barVisible());
+
+        // Pressed on the bar and released after it moved on: still a click on the bar.
+        const QPoint onBar = view->barRect().center().toPoint();
+        clickWhileItMoves(view, onBar, [&] { return !view->barRect().contains(onBar); });
+        EXPECT_EQ(c.sweep().barVisible(), !config.barClickHides);
         c.hide();
     }
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <set>
 
 namespace {
@@ -172,6 +174,31 @@ TEST(CasePictures, SizesAndTopsMatchTheCatalogue)
 }
 
 } // namespace
+
+// A beep sounds as the bar passes its mark: where the mark lies on the picture, its complex is
+// there to be seen, at least its upstroke and peak, however near the right edge it falls.
+TEST(CaseStrips, EveryMarkOnThePictureHasItsComplexInView)
+{
+    for (int n = 1; n <= 27; ++n) {
+        const CasePictures &pictures = casePictures(n);
+        int narrowest = pictures.slot(1).width;
+        for (int s = 2; s <= pictures.slotCount; ++s)
+            narrowest = std::min(narrowest, pictures.slot(s).width);
+        const SweepConfig &sweep = caseSweep(n);
+        for (const ecg::BeatInfo &beat : ecg::caseStrip(n).beats) {
+            if (beat.mark < 0 || !beat.hasComplex)
+                continue;
+            const auto mark = static_cast<std::size_t>(beat.mark);
+            const double column =
+                twipsToPx(std::min(sweep.uncoverMarks[mark].position, sweep.sweepMarks[mark].position));
+            if (column >= narrowest)
+                continue;
+            SCOPED_TRACE("case " + std::to_string(n) + ", mark " + std::to_string(beat.mark));
+            EXPECT_LT(pxAt(beat.qrsOnset), narrowest - 3);
+            EXPECT_LT(pxAt(beat.peak), narrowest);
+        }
+    }
+}
 
 // A case number outside 1 … 27 is a fault of the caller: every per-case table refuses it loudly
 // in every build type, rather than handing out a neighbour's row.
