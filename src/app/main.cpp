@@ -2,9 +2,29 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display Qt cannot start and says why in a fatal message, which would abort with a
+// core dump. A start that cannot happen is not a crash: its message, then status 1.
+void endWhenQtCannotStart(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const QtMessageHandler usual = qInstallMessageHandler(endWhenQtCannotStart);
     QApplication app(argc, argv);
+    qInstallMessageHandler(usual);
     Program program;
     program.start();
     return QApplication::exec();

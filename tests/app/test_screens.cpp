@@ -334,6 +334,21 @@ TEST(Program, EndsAtOnceOnSigtermAndSigint)
     }
 }
 
+TEST(Program, WithoutADisplaySaysWhyAndEndsWithStatusOne)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no crash, no core dump";
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("could not connect to display"));
+}
+
 } // namespace
 
 namespace {
