@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 ClickableLabel::ClickableLabel(const QString &caption, QWidget *parent) : ScreenLabel(caption, parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -15,8 +17,8 @@ ClickableLabel::ClickableLabel(const QString &caption, QWidget *parent) : Screen
 
 void ClickableLabel::takeKeyboardFocus(Qt::FocusReason reason)
 {
-    m_keyboardFocus = true;
     setFocus(reason);
+    m_keyboardFocus = true;
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>

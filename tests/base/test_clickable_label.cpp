@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <tuple>
+
 namespace {
 
 TEST(PointingHand, AHandWithTheFingertipOnTheHotSpot)

@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -158,24 +160,33 @@ TEST_F(IndexTest, EveryCaptionShowsWhole)
     EXPECT_GT(index->label("Label28")->geometry().right(), index->width());
 }
 
+// Where a label leads, read from its caption: the case whose number begins it, or the quiz.
+ScreenId targetOfCaption(const QString &caption)
+{
+    if (caption == QStringLiteral("总测验"))
+        return ScreenId::quiz();
+    const qsizetype dot = caption.indexOf(QLatin1Char('.'));
+    bool isNumber = false;
+    const int n = caption.left(dot).toInt(&isNumber);
+    EXPECT_TRUE(dot > 0 && isNumber) << caption.toStdString();
+    return ScreenId::caseScreen(n);
+}
+
 TEST_F(IndexTest, EachLabelOpensItsScreenWithTheLoopOffAndNoCue)
 {
-    for (const ChartLabel &row : allLabels()) {
-        if (!row.clickable())
-            continue;
-        SCOPED_TRACE(std::string(row.name));
-        const ScreenId target = row.opens.kind == ChartTarget::Kind::Quiz ? ScreenId::quiz()
-                                                                          : ScreenId::caseScreen(row.opens.caseNumber);
+    ASSERT_EQ(index->clickableLabels().size(), 28u);
+    for (ClickableLabel *label : index->clickableLabels()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const ScreenId target = targetOfCaption(label->text());
         screens->arrive(ScreenId::index());
         ASSERT_TRUE(index->musicLoop().isOn());
         player.plays.clear();
-        click(index->label(row.name));
+        click(label);
         EXPECT_EQ(shown(), std::vector<ScreenId>{target});
         EXPECT_FALSE(index->musicLoop().isOn());
-        EXPECT_EQ(player.plays.size(), 0u) << "the case's monitor has not beeped yet";
+        EXPECT_TRUE(player.plays.empty()); // leaving plays no cue: music A sounds on
         screens->get(target).hide();
     }
-    EXPECT_TRUE(fromUtf8(chartLabel("Label17")->caption).startsWith(QStringLiteral("17.")));
 }
 
 TEST_F(IndexTest, HeadingsAndLinesDoNothingAndShowTheArrow)
@@ -303,7 +314,7 @@ TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuiz)
     EXPECT_EQ(QApplication::focusWidget(), clickable("Label34"));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), clickable("Label27"));
-    EXPECT_TRUE(player.plays.size() == 1); // moving the focus plays nothing
+    EXPECT_EQ(player.plays.size(), 1u); // moving the focus plays nothing: only the arrival's music
 }
 
 TEST_F(IndexTest, FirstShiftTabStartsAtTheQuiz)
