@@ -1,17 +1,82 @@
 #include "index/case_index_screen.h"
 
+#include "base/clickable_label.h"
+#include "base/colors.h"
+#include "base/fonts.h"
+#include "base/geometry.h"
 #include "catalogue/case_music.h"
+#include "index/index_chart.h"
 #include "sound/play_cue.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A line's end, in pixels: the middle of the pixel its twips fall on, so that a pen of odd width
+// covers whole pixels on either side, as a classic wide pen does.
+QPointF pixelCentre(TwipPoint point) { return {twipsToPx(point.x) + 0.5, twipsToPx(point.y) + 0.5}; }
+
+} // namespace
 
 CaseIndexScreen::CaseIndexScreen(Navigator &navigator)
     : Screen(navigator, ScreenId::index(), colors::kCaseGreen), m_music(kIndexMusicCue, this)
 {
+    // The rhythm labels first, so that Tab visits the cases in order and then "总测验".
+    for (const auto table : {chartRhythmLabels(), chartHeadingLabels()}) {
+        for (const ChartLabel &row : table) {
+            const QString caption = fromUtf8(row.caption);
+            ScreenLabel *label = nullptr;
+            if (row.clickable()) {
+                auto *clickable = new ClickableLabel(caption, this);
+                const ChartTarget target = row.opens;
+                connect(clickable, &ClickableLabel::clicked, this, [this, target] { open(target); });
+                m_clickable.push_back(clickable);
+                label = clickable;
+            } else {
+                label = new ScreenLabel(caption, this);
+            }
+            label->setObjectName(fromUtf8(row.name));
+            label->setFont(screenFont(fromUtf8(row.font.family), row.font.points, {.bold = row.font.bold}));
+            label->setColours(row.background, row.text);
+            label->setSingleBorder(row.border);
+            label->setAlignment((row.align == ChartAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+            placeWidget(label, row.place);
+            // Three borderless headings are drawn 255 twips high, less than one line of their
+            // bold type: their box reaches down to the whole line, which shows on the same green.
+            if (!row.border)
+                label->resize(label->width(), std::max(label->height(), QFontMetrics(label->font()).height()));
+            m_labels.push_back(label);
+        }
+    }
+}
+
+ScreenLabel *CaseIndexScreen::label(std::string_view name) const
+{
+    const QString wanted = fromUtf8(name);
+    for (ScreenLabel *l : m_labels) {
+        if (l->objectName() == wanted)
+            return l;
+    }
+    return nullptr;
 }
 
 void CaseIndexScreen::formActivate()
 {
-    playCue(m_music.cue(), PlayMode::Async);
     m_music.switchOn();
+    playCue(m_music.cue(), PlayMode::Async);
+}
+
+void CaseIndexScreen::open(const ChartTarget &target)
+{
+    if (target.kind == ChartTarget::Kind::Quiz)
+        openQuiz();
+    else if (target.kind == ChartTarget::Kind::Case)
+        openCase(target.caseNumber);
 }
 
 void CaseIndexScreen::openCase(int caseNumber)
@@ -24,4 +89,30 @@ void CaseIndexScreen::openQuiz()
 {
     m_music.switchOff();
     switchTo(ScreenId::quiz());
+}
+
+void CaseIndexScreen::paintEvent(QPaintEvent *event)
+{
+    Screen::paintEvent(event);
+    // The lines lie on the window's surface, behind every label.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(toQColor(kChartLineColour), kChartLineWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const ChartLine &line : chartLines())
+        p.drawLine(pixelCentre(line.from), pixelCentre(line.to));
+}
+
+bool CaseIndexScreen::focusNextPrevChild(bool next)
+{
+    // Until the keyboard has moved the focus, the label that holds it shows no frame; the first
+    // Tab then starts at the first case, the first Shift+Tab at "总测验".
+    QWidget *focused = focusWidget();
+    const bool framed = std::any_of(m_clickable.begin(), m_clickable.end(),
+                                    [focused](ClickableLabel *l) { return l == focused && l->showsFocusFrame(); });
+    if (!framed && !m_clickable.empty()) {
+        (next ? m_clickable.front() : m_clickable.back())->takeKeyboardFocus(next ? Qt::TabFocusReason
+                                                                                  : Qt::BacktabFocusReason);
+        return true;
+    }
+    return Screen::focusNextPrevChild(next);
 }

@@ -3,7 +3,17 @@
 #include "base/screen.h"
 #include "sound/music_loop.h"
 
-// Form30, the classification chart that leads to every case and to the quiz.
+#include <string_view>
+#include <vector>
+
+class ClickableLabel;
+class ScreenLabel;
+struct ChartTarget;
+
+// Form30, the classification chart that leads to every case and to the quiz: the 27 rhythms in
+// boxes under their groups, joined by red lines, and the pink "总测验" box. The rhythm labels and
+// "总测验" open their screen on a click (or Space or Enter after Tab has brought the focus there);
+// headings and lines do nothing. While the chart is shown its music plays in a loop.
 class CaseIndexScreen : public Screen {
     Q_OBJECT
 public:
@@ -16,10 +26,21 @@ public:
     // Label34: the quiz.
     void openQuiz();
 
+    // A label of the chart by its name ("Label5", "Label30(2)"), or null.
+    ScreenLabel *label(std::string_view name) const;
+    // The clickable labels in the order Tab visits them: Label1 .. Label27, then Label34.
+    const std::vector<ClickableLabel *> &clickableLabels() const { return m_clickable; }
+
 protected:
-    // Each arrival starts music A at once and switches the loop on.
+    // Each arrival switches the loop on and starts music A at once from its beginning.
     void formActivate() override;
+    void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void open(const ChartTarget &target);
+
     MusicLoop m_music;
+    std::vector<ScreenLabel *> m_labels;
+    std::vector<ClickableLabel *> m_clickable;
 };

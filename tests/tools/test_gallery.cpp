@@ -1,12 +1,13 @@
 // The gallery tool, run without a display into a fresh folder: its catalogue.json holds the 27 case records in
-// order, every field and every text byte for byte as the program shows it, and its review page
-// shows each case's title and texts.
+// order, every field and every text byte for byte as the program shows it, its review page
+// shows each case's title and texts, and screens/index.png the case index chart.
 
 #include "catalogue/case_catalogue.h"
 #include "sound/sound_cue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,6 +156,17 @@ TEST_F(Gallery, ReviewPageShowsEachCasesTitleAndTextsWithTheirBlanks)
     }
     // "<0.12秒" stands escaped, so no text can open a tag.
     EXPECT_TRUE(s_index.contains(QStringLiteral("&lt;0.12秒")));
+}
+
+TEST_F(Gallery, WritesTheIndexChartAsTheScreenDrawsIt)
+{
+    const QImage chart(s_dir->filePath(QStringLiteral("screens/index.png")));
+    ASSERT_FALSE(chart.isNull());
+    EXPECT_EQ(chart.size(), QSize(632, 453));
+    EXPECT_EQ(chart.pixelColor(620, 440), QColor(128, 255, 128)); // the window's green
+    EXPECT_EQ(chart.pixelColor(480, 12), QColor(255, 128, 255));  // inside "总测验"
+    EXPECT_EQ(chart.pixelColor(368, 48), QColor(255, 0, 0));      // the bar under "异常心电图"
+    EXPECT_EQ(chart.pixelColor(8, 24), QColor(0, 0, 0));          // the border of "16.正常心电图"
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 // Writes every strip picture of the program as PNG, at its natural size (or at a given
 // device pixel ratio), one HTML page that shows them case by case for review, with each
-// case's title, music, next caption and twelve teaching texts, and the case catalogue as JSON:
+// case's title, music, next caption and twelve teaching texts, the case catalogue as JSON, and
+// the case index chart as the program draws it:
 //   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
-//   DIR/catalogue.json
+//   DIR/catalogue.json, DIR/screens/index.png
 
+#include "base/fonts.h"
+#include "base/navigator.h"
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
+#include "index/case_index_screen.h"
 #include "strips/strip_pictures.h"
 #include "sound/sound_cue.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,6 +102,25 @@ bool save(const QImage &image, const QString &path)
     return false;
 }
 
+// The screens drawn here are never shown and never left.
+class StillNavigator final : public Navigator {
+public:
+    void arrive(ScreenId) override {}
+    void showBackdrop() override {}
+    void hideBackdrop() override {}
+    void endProgram() override {}
+    bool isEnding() const override { return false; }
+};
+
+// A screen's client area as the program draws it, at the given device pixel ratio.
+QImage grabScreen(QWidget &screen, qreal ratio)
+{
+    QPixmap pixmap(screen.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    screen.render(&pixmap);
+    return pixmap.toImage();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +129,7 @@ int main(int argc, char **argv)
     // server. QT_QPA_PLATFORM, when set, still chooses.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     qreal ratio = 1.0;
     if (const int at = args.indexOf(QStringLiteral("--ratio")); at >= 0 && at + 1 < args.size()) {
@@ -174,5 +197,12 @@ int main(int argc, char **argv)
         return 1;
     }
     index.write(html.toUtf8());
+
+    // The chart, from the real screen with the program's fonts.
+    installFontSubstitutions();
+    StillNavigator navigator;
+    CaseIndexScreen chart(navigator);
+    ok = dir.mkpath(QStringLiteral("screens")) && ok;
+    ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
     return ok ? 0 : 1;
 }
