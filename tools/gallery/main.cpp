@@ -3,15 +3,24 @@
 // case's title, music, next caption and twelve teaching texts, and the case catalogue as JSON:
 //   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
 //   DIR/catalogue.json
+// It also grabs the real case screens, at scale 1, in each of their views: at the start and after
+// each of the twelve content buttons, clicked in the order of the buttons:
+//   DIR/screens/case01/00-start.png, 01-command11-HEAD.png … 12-Command13-TREAT.png
 
+#include "base/credits_line.h"
+#include "base/fonts.h"
+#include "base/geometry.h"
+#include "cases/case_panels.h"
+#include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
 #include "strips/strip_pictures.h"
 #include "sound/sound_cue.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,6 +107,62 @@ bool save(const QImage &image, const QString &path)
     return false;
 }
 
+// A case screen on its own, for its pictures: it leads nowhere.
+struct NoNavigator final : Navigator {
+    void arrive(ScreenId) override {}
+    void showBackdrop() override {}
+    void hideBackdrop() override {}
+    void endProgram() override {}
+    bool isEnding() const override { return false; }
+};
+
+// The screen's client area as it shows now, at scale 1 whatever the display.
+QImage grabScreen(QWidget &screen)
+{
+    QImage image(clientSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    screen.render(&image);
+    return image;
+}
+
+// The views of one case screen as PNG files, with a line of links to them for the review page.
+bool writeScreens(const QDir &dir, const CaseRecord &record, QTextStream &page)
+{
+    const QString folder = QStringLiteral("screens/case%1").arg(record.number, 2, 10, QLatin1Char('0'));
+    if (!dir.mkpath(folder))
+        return false;
+    NoNavigator navigator;
+    CaseScreen screen(navigator, record);
+    screen.runLoad();
+    screen.show();
+    screen.runActivate();
+    // The monitor with the trace wholly uncovered, and the credit line on its way across, still:
+    // no timer runs while the pictures are taken.
+    MonitorSweep &sweep = screen.sweep();
+    while (sweep.state() == MonitorSweep::State::Uncovering)
+        sweep.tickUncover();
+    sweep.halt();
+    for (int i = 0; i < 24; ++i)
+        screen.creditsLine()->tick();
+
+    bool ok = true;
+    page << "<p class=\"facts\">画面：";
+    const auto shot = [&](int number, const QString &name, const QString &caption) {
+        const QString file = folder + QStringLiteral("/%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(name);
+        ok = save(grabScreen(screen), dir.filePath(file)) && ok;
+        page << (number ? "　" : "") << "<a href=\"" << file << "\">" << caption.toHtmlEscaped() << "</a>";
+    };
+    shot(0, QStringLiteral("start"), QStringLiteral("开始"));
+    int number = 0;
+    for (const ButtonEffect &effect : kButtonEffects) {
+        QPushButton *button = screen.button(effect.item);
+        button->click();
+        shot(++number, button->objectName() + QLatin1Char('-') + fromUtf8(caseItemName(effect.item)), button->text());
+    }
+    page << "</p>\n";
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +171,8 @@ int main(int argc, char **argv)
     // server. QT_QPA_PLATFORM, when set, still chooses.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    installFontSubstitutions();
     QStringList args = app.arguments().mid(1);
     qreal ratio = 1.0;
     if (const int at = args.indexOf(QStringLiteral("--ratio")); at >= 0 && at + 1 < args.size()) {
@@ -157,6 +223,7 @@ int main(int argc, char **argv)
             page << "</figcaption></figure>\n";
         }
         writeTexts(page, record);
+        ok = writeScreens(dir, record, page) && ok;
         catalogue.append(caseJson(record));
     }
     page << "</body></html>\n";
