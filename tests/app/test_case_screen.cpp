@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -38,6 +39,15 @@ void runEventsFor(int ms)
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop until `done`, for three seconds at most (a busy machine may be slow).
+bool runEventsUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(3000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
 }
 
 // The back-to-front place of a control among the screen's own controls.
@@ -291,9 +301,8 @@ TEST_F(CaseScreenTest, LeavingStopsEverythingThenPlaysTheStopCueThenMoves)
     c.monitorButton()->click();
     ASSERT_TRUE(c.musicLoop().isOn());
     ASSERT_EQ(c.sweep().state(), MonitorSweep::State::Uncovering);
-    runEventsFor(60);
+    ASSERT_TRUE(runEventsUntil([&] { return c.sweep().coverLeft() > 0; }));
     const int cover = c.sweep().coverLeft();
-    ASSERT_GT(cover, 0);
     const int tickerLeft = c.creditsLine()->ticker().left();
 
     struct AtCue {
@@ -321,8 +330,7 @@ TEST_F(CaseScreenTest, LeavingStopsEverythingThenPlaysTheStopCueThenMoves)
     EXPECT_FALSE(c.isVisible());
     // The ticker runs on unseen.
     EXPECT_TRUE(c.creditsLine()->timer().isActive());
-    runEventsFor(250);
-    EXPECT_NE(c.creditsLine()->ticker().left(), tickerLeft);
+    EXPECT_TRUE(runEventsUntil([&] { return c.creditsLine()->ticker().left() != tickerLeft; }));
 
     // Back through the index: the same panel and text, the monitor from the left again.
     QTest::mouseClick(caseScreen(11).indexButton(), Qt::LeftButton);
@@ -370,9 +378,8 @@ TEST_F(CaseScreenTest, TheCreditLineStartsRightOfTheScreenAndMovesLeftByItself)
     line->tick();
     EXPECT_EQ(line->pos(), QPoint(623, 424)); // 255 twips are 17 pixels
     const int before = line->ticker().left();
-    runEventsFor(450);
-    EXPECT_LT(line->ticker().left(), before);
-    EXPECT_EQ((before - line->ticker().left()) % 255, 0);
+    ASSERT_TRUE(runEventsUntil([&] { return line->ticker().left() != before; }));
+    EXPECT_EQ(line->ticker().left(), before - 255);
 }
 
 // Presses a key on whatever has the focus, as the keyboard would.
