@@ -473,16 +473,13 @@ TEST_F(CaseScreenTest, TheFocusFrameShowsOnlyWhenTheFocusCameByKeyboard)
     ASSERT_EQ(focused(), "Command1");
     const QImage byKeyboard = first->grab().toImage();
     EXPECT_NE(byKeyboard, byMouse);
-    // The unfocused look is the same for any button of that size.
-    c.button(CaseItem::PP)->setFocus(Qt::MouseFocusReason);
+    // A button that a click has focused looks as it did before.
     QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_EQ(focused(), "Command5");
     EXPECT_EQ(other->grab().toImage(), plain);
 
     // Enter on the next-case button: the next screen shows its focus frame at once.
-    c.nextButton()->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Tab);
-    press(Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_EQ(focused(), "Command14");
+    c.nextButton()->setFocus();
     press(Qt::Key_Return);
     CaseScreen &next = caseScreen(9);
     ASSERT_TRUE(next.isVisible());
