@@ -3,6 +3,7 @@
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/icons.h"
+#include "base/keyboard_rule.h"
 #include "sound/play_cue.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@ Screen::Screen(Navigator &navigator, ScreenId id, BgrColor background, IconVaria
     pal.setColor(QPalette::Window, toQColor(background));
     setPalette(pal);
     setAutoFillBackground(true);
+    installKeyboardRule();
     // The frame may be resized; the layout stays where the twips put it.
     resize(clientSize());
 }

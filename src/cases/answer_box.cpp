@@ -21,6 +21,11 @@ AnswerBox::AnswerBox(QWidget *parent) : QTextEdit(parent)
     pal.setColor(QPalette::Text, toQColor(colors::kBlue));
     setPalette(pal);
     viewport()->setCursor(Qt::ArrowCursor);
+    // Its text can be selected, by mouse or, once clicked into, by keyboard, and copied; Tab moves
+    // on to the next control. It is not a Tab stop of its own.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 bool AnswerBox::showsWhole() const

@@ -192,6 +192,8 @@ IconVariant CaseRecord::icon() const
     return number >= 13 && number <= 19 ? IconVariant::ComputerWithTrace : IconVariant::Computer;
 }
 
+int CaseRecord::creditsIntervalMs() const { return number >= 19 && number <= 26 ? 200 : 100; }
+
 const CasePictures &CaseRecord::pictures() const { return casePictures(number); }
 
 const SweepConfig &CaseRecord::sweep() const { return caseSweep(number); }

@@ -83,6 +83,8 @@ struct CaseRecord {
     Cue musicCue() const;
     // The window icon: the sinus and junctional cases 13 to 19 carry the computer with a trace.
     IconVariant icon() const;
+    // The credit line's timer: 100 ms, and 200 ms (half the speed) on cases 19 to 26.
+    int creditsIntervalMs() const;
     const CasePictures &pictures() const;
     const SweepConfig &sweep() const;
 

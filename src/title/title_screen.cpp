@@ -70,6 +70,8 @@ TitleScreen::TitleScreen(Navigator &navigator)
     m_editionBox->setPalette(textPalette);
     placeWidget(m_editionBox, {4320, 4920, 1215, 555});
     m_editionBox->installEventFilter(this);
+    // The box only hides the button; the keyboard reaches the button beneath it.
+    m_editionBox->setFocusPolicy(Qt::NoFocus);
 
     m_colourTimer.setObjectName(QStringLiteral("Timer3"));
     m_colourTimer.setInterval(555);

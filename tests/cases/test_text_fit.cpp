@@ -3,11 +3,17 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "cases/answer_box.h"
+#include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,58 @@ TEST(TextFit, EveryTextShowsWholeInItsBox)
     }
     EXPECT_EQ(checked, 27 * 12);
     RecordProperty("scale", std::to_string(analysis.devicePixelRatioF()));
+}
+
+// A screen on its own: nothing to move to.
+struct NoNavigator final : Navigator {
+    void arrive(ScreenId) override {}
+    void showBackdrop() override {}
+    void hideBackdrop() override {}
+    void endProgram() override {}
+    bool isEnding() const override { return false; }
+};
+
+// The same on the real screens, clicked through as a student would: the box where each button puts
+// it, and the title whole in its label.
+TEST(TextFit, EveryTextShowsWholeOnItsCaseScreen)
+{
+    installFontSubstitutions();
+    NoNavigator navigator;
+    for (const CaseRecord &record : caseCatalogue()) {
+        SCOPED_TRACE("case " + std::to_string(record.number));
+        CaseScreen screen(navigator, record);
+        screen.show();
+        QLabel *title = screen.titleLabel();
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+        for (const ButtonEffect &effect : kButtonEffects) {
+            screen.button(effect.item)->click();
+            EXPECT_TRUE(screen.answerBox()->showsWhole()) << caseItemName(effect.item);
+        }
+    }
+}
+
+// Every character of the titles and the texts has a glyph in the answer box's face or its fallbacks,
+// so none shows as a box.
+TEST(TextFit, EveryCharacterHasAGlyph)
+{
+    installFontSubstitutions();
+    std::vector<QFontMetrics> faces;
+    for (const QString &family : QFont::substitutes(kSongti))
+        faces.emplace_back(QFont(family));
+    ASSERT_FALSE(faces.empty());
+    const auto missing = [&](std::string_view text) {
+        QString absent;
+        for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4())
+            if (std::none_of(faces.begin(), faces.end(), [c](const QFontMetrics &m) { return m.inFontUcs4(c); }))
+                absent += QString::fromUcs4(&c, 1);
+        return absent.toStdString();
+    };
+    for (const CaseRecord &record : caseCatalogue()) {
+        SCOPED_TRACE("case " + std::to_string(record.number));
+        EXPECT_EQ(missing(record.title), "");
+        for (CaseItem item : kAllCaseItems)
+            EXPECT_EQ(missing(record.text(item)), "") << caseItemName(item);
+    }
 }
 
 TEST(TextFit, TheCheckNoticesAnOverlongText)

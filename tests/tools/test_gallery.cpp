@@ -1,6 +1,7 @@
 // The gallery tool, run without a display into a fresh folder: its catalogue.json holds the 27 case records in
 // order, every field and every text byte for byte as the program shows it, its review page
-// shows each case's title and texts, and screens/index.png the case index chart.
+// shows each case's title and texts, it links a picture of every case screen in each view, and
+// screens/index.png holds the case index chart.
 
 #include "catalogue/case_catalogue.h"
 #include "sound/sound_cue.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +169,31 @@ TEST_F(Gallery, WritesTheIndexChartAsTheScreenDrawsIt)
     EXPECT_EQ(chart.pixelColor(480, 12), QColor(255, 128, 255));  // inside "总测验"
     EXPECT_EQ(chart.pixelColor(368, 48), QColor(255, 0, 0));      // the bar under "异常心电图"
     EXPECT_EQ(chart.pixelColor(8, 24), QColor(0, 0, 0));          // the border of "16.正常心电图"
+}
+
+TEST_F(Gallery, GrabsEveryCaseScreenInEachOfItsViews)
+{
+    EXPECT_EQ(0, s_exitCode);
+    const QStringList views = {"00-start",        "01-command11-HEAD", "02-Command2-P",   "03-Command3-QRS",
+                               "04-Command4-VR",  "05-Command5-PP",    "06-Command6-RR",  "07-Command7-PR",
+                               "08-Command8-AR",  "09-Command9-FEAT",  "10-Command10-DIAG", "11-Command12-CAUSE",
+                               "12-Command13-TREAT"};
+    for (int n = 1; n <= kCaseCount; ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        const QString folder = QStringLiteral("screens/case%1/").arg(n, 2, 10, QLatin1Char('0'));
+        const QDir dir(s_dir->filePath(folder));
+        EXPECT_EQ(dir.entryList(QDir::Files).size(), views.size());
+        for (const QString &view : views) {
+            const QString file = folder + view + QStringLiteral(".png");
+            EXPECT_EQ(QImageReader(s_dir->filePath(file)).size(), QSize(632, 453)) << file.toStdString();
+            EXPECT_TRUE(s_index.contains(QStringLiteral("href=\"") + file + QStringLiteral("\""))) << file.toStdString();
+        }
+    }
+    // Each view is a picture of its own: the monitor, the paper strip with its heading, the causes.
+    const auto picture = [](const char *file) { return QImage(s_dir->filePath(QLatin1String(file))); };
+    EXPECT_NE(picture("screens/case05/00-start.png"), picture("screens/case05/01-command11-HEAD.png"));
+    EXPECT_NE(picture("screens/case05/01-command11-HEAD.png"), picture("screens/case05/11-Command12-CAUSE.png"));
+    EXPECT_NE(picture("screens/case05/02-Command2-P.png"), picture("screens/case06/02-Command2-P.png"));
 }
 
 } // namespace

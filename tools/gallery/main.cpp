@@ -4,9 +4,16 @@
 // the case index chart as the program draws it:
 //   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
 //   DIR/catalogue.json, DIR/screens/index.png
+// It also grabs the real case screens, at scale 1, in each of their views: at the start and after
+// each of the twelve content buttons, clicked in the order of the buttons:
+//   DIR/screens/case01/00-start.png, 01-command11-HEAD.png … 12-Command13-TREAT.png
 
+#include "base/credits_line.h"
 #include "base/fonts.h"
+#include "base/geometry.h"
 #include "base/navigator.h"
+#include "cases/case_panels.h"
+#include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
 #include "index/case_index_screen.h"
@@ -16,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,12 +121,50 @@ public:
 };
 
 // A screen's client area as the program draws it, at the given device pixel ratio.
-QImage grabScreen(QWidget &screen, qreal ratio)
+QImage grabScreen(QWidget &screen, qreal ratio = 1.0)
 {
     QPixmap pixmap(screen.size() * ratio);
     pixmap.setDevicePixelRatio(ratio);
     screen.render(&pixmap);
     return pixmap.toImage();
+}
+
+// The views of one case screen as PNG files, with a line of links to them for the review page.
+bool writeScreens(const QDir &dir, const CaseRecord &record, QTextStream &page)
+{
+    const QString folder = QStringLiteral("screens/case%1").arg(record.number, 2, 10, QLatin1Char('0'));
+    if (!dir.mkpath(folder))
+        return false;
+    StillNavigator navigator;
+    CaseScreen screen(navigator, record);
+    screen.runLoad();
+    screen.show();
+    screen.runActivate();
+    // The monitor with the trace wholly uncovered, and the credit line on its way across, still:
+    // no timer runs while the pictures are taken.
+    MonitorSweep &sweep = screen.sweep();
+    while (sweep.state() == MonitorSweep::State::Uncovering)
+        sweep.tickUncover();
+    sweep.halt();
+    for (int i = 0; i < 24; ++i)
+        screen.creditsLine()->tick();
+
+    bool ok = true;
+    page << "<p class=\"facts\">画面：";
+    const auto shot = [&](int number, const QString &name, const QString &caption) {
+        const QString file = folder + QStringLiteral("/%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(name);
+        ok = save(grabScreen(screen), dir.filePath(file)) && ok;
+        page << (number ? "　" : "") << "<a href=\"" << file << "\">" << caption.toHtmlEscaped() << "</a>";
+    };
+    shot(0, QStringLiteral("start"), QStringLiteral("开始"));
+    int number = 0;
+    for (const ButtonEffect &effect : kButtonEffects) {
+        QPushButton *button = screen.button(effect.item);
+        button->click();
+        shot(++number, button->objectName() + QLatin1Char('-') + fromUtf8(caseItemName(effect.item)), button->text());
+    }
+    page << "</p>\n";
+    return ok;
 }
 
 } // namespace
@@ -130,6 +176,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installFontSubstitutions();
     QStringList args = app.arguments().mid(1);
     qreal ratio = 1.0;
     if (const int at = args.indexOf(QStringLiteral("--ratio")); at >= 0 && at + 1 < args.size()) {
@@ -180,6 +227,7 @@ int main(int argc, char **argv)
             page << "</figcaption></figure>\n";
         }
         writeTexts(page, record);
+        ok = writeScreens(dir, record, page) && ok;
         catalogue.append(caseJson(record));
     }
     page << "</body></html>\n";
@@ -199,7 +247,6 @@ int main(int argc, char **argv)
     index.write(html.toUtf8());
 
     // The chart, from the real screen with the program's fonts.
-    installFontSubstitutions();
     StillNavigator navigator;
     CaseIndexScreen chart(navigator);
     ok = dir.mkpath(QStringLiteral("screens")) && ok;

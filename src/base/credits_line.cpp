@@ -1,0 +1,48 @@
+#include "base/credits_line.h"
+
+#include "base/colors.h"
+#include "base/fonts.h"
+#include "base/geometry.h"
+
+namespace {
+
+constexpr BgrColor kCreditsColour = 0x00C000C0;
+
+} // namespace
+
+CreditsLine::CreditsLine(QWidget *screen, const QString &labelName, const QString &timerName,
+                         const CreditsTickerSettings &settings)
+    : QLabel(QStringLiteral("Tolvane 制作"), screen), m_ticker(settings), m_timer(this)
+{
+    setObjectName(labelName);
+    setTextFormat(Qt::PlainText);
+    setFont(screenFont(kFangsong, 14.25, {.bold = true, .italic = true}));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, toQColor(kCreditsColour));
+    setPalette(pal);
+    setAutoFillBackground(false); // the screen's colour shows through
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    adjustSize();
+    m_ticker.setLabelWidth(width() * kTwipsPerPixel);
+    // Out of sight until the screen starts it.
+    move(twipsToPixels(settings.startLeft), twipsToPixels(settings.top));
+
+    m_timer.setObjectName(timerName);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CreditsLine::tick);
+}
+
+void CreditsLine::reset()
+{
+    m_ticker.reset();
+    m_timer.start(m_ticker.intervalMs());
+    place();
+}
+
+void CreditsLine::tick()
+{
+    m_ticker.tick();
+    place();
+}
+
+void CreditsLine::place() { move(twipsToPixels(m_ticker.left()), twipsToPixels(m_ticker.top())); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "strips/strip_pictures.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+// One of a case screen's still strip pictures (Image2 … Image10): the picture of its slot at its
+// natural size, at Left 0 and the slot's Top. Hidden until a button shows it. The picture is drawn
+// when it first shows and let go when it hides, so that only the picture in view holds memory.
+class StillPicture : public QWidget {
+    Q_OBJECT
+public:
+    StillPicture(StripId picture, int top, QWidget *screen);
+
+    StripId picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    StripId m_picture;
+    QPixmap m_pixmap;
+};
