@@ -279,7 +279,9 @@ void Builder::addAtrialPerBeat()
 // a run at the end continues the last P-P interval.
 void Builder::addBlockedP(std::string_view pattern)
 {
-    const int markCount = static_cast<int>(model.beats.size());
+    int markCount = 0;
+    for (const BeatInfo &b : model.beats)
+        markCount = std::max(markCount, b.mark + 1);
     auto pOnsetOfMark = [&](int mark) -> std::optional<double> {
         for (const BeatInfo &b : model.beats)
             if (b.mark == mark && b.atrial >= 0)
