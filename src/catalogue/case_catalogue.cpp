@@ -101,8 +101,10 @@ constexpr auto kCases = std::to_array<CaseRecord>({
     {.number = 9, .screen = "Form10", .title = "病历9  室性心动过速", .nextCaption = "病历10",
      .texts = texts(9, {{AR, "9.PP"}})},
     {.number = 10, .screen = "Form11", .title = "病历10  心室颤动", .nextCaption = "病历11", .texts = texts(10)},
+    // The strip shows two complexes before the flat line: its QRS, VR and RR say so in texts of
+    // their own; the items with nothing drawn show "无".
     {.number = 11, .screen = "Form12", .title = "病历11  心搏骤停", .nextCaption = "病历12",
-     .texts = stripItemsShow(11, "10.P")},
+     .texts = texts(11, {{P, "10.P"}, {PP, "10.P"}, {PR, "10.P"}, {AR, "10.P"}})},
     {.number = 12, .screen = "Form13", .title = "病历12  窦性停搏", .nextCaption = "病历13",
      .texts = texts(12, {{RR, "12.PP"}, {AR, "12.VR"}}), .answerTop = 3600},
     {.number = 13, .screen = "Form14", .title = "病历13  窦性心律不齐", .nextCaption = "病历14",

@@ -16,9 +16,17 @@ using enum AtrialActivity;
 constexpr double kCase11Shifts[] = {11, 3};
 // The premature beats as early as their windows allow.
 constexpr double kCase2Shifts[] = {3, 3, 3, 3, -4, 3, 3, -4, 3};
-// The junctional beats late in their windows, so that their P' clears the T wave before them;
-// the sinus beats keep an even cycle between them.
-constexpr double kCase17Shifts[] = {-4, -4, -4, 11, 5, 5, 11, 11, 11, 11};
+// Sinus at 0.77 s; the junctional beats 0.41 s after the sinus beat before them, their P'
+// just clear of its T wave. The retrograde P' resets the sinus node: the next sinus P wave comes
+// one full cycle after it (a pause that is not fully compensatory).
+constexpr double kCase17Shifts[] = {-4, -4, -4, 1, 7, 7, 6, 11, 11, 11};
+// Multifocal: sinus at 0.64 s, three foci at three coupling intervals, 0.41, 0.48 and 0.55 s,
+// each premature beat early enough that the sinus P wave due within it is hidden in it.
+constexpr double kCase6Shifts[] = {2, 1, 3, 3, 4, 2, 5, 5, 10, 0, 0};
+// Trigeminy: each sinus beat before a premature beat late in its window, the premature beat
+// early in its own; coupling 0.60 s against a sinus cycle of 0.70 to 0.79 s (quickening a little
+// along the strip, as the windows demand), the pause after it closing two sinus cycles.
+constexpr double kCase8Shifts[] = {12, -3, 8, 10, 2, 6, 10, -5, 2};
 // Wenckebach 3:2: PR 0.20 s, then 0.28 s, then a P wave that is not conducted.
 constexpr double kCase21Prs[] = {0.20, 0.28, 0.20, 0.28, 0.20, 0.28};
 // The last beat's peak sits early in its window so that its group repeats the others.
@@ -39,14 +47,16 @@ const auto kRows = std::to_array<RhythmRow>({
     {.beats = "NNNNNNNNNN", .atrial = Flutter, .tScale = 0.35},
     // 4 atrial fibrillation.
     {.beats = "NNNNNNNNN", .atrial = Fibrillation},
-    // 5 ventricular premature beats with fully compensatory pauses and one coupling interval.
-    {.beats = "NVNNNNNVNN", .cadence = {"0.23456.89", ".1.....7.."}},
+    // 5 ventricular premature beats with fully compensatory pauses and one coupling interval;
+    // the sinus P wave due within each premature beat is hidden in it.
+    {.beats = "NVpNNNNNVpNN", .cadence = {"0.23456.89", ".1.....7.."}},
     // 6 multifocal ventricular premature beats: three shapes, three coupling intervals.
-    {.beats = "NVNNNWNNUNN", .cadence = {"0.234.67.9a"}},
+    {.beats = "NVpNNNWpNNUpNN", .shifts = kCase6Shifts},
     // 7 ventricular bigeminy with a fixed coupling interval.
-    {.beats = "NVNVNVNVNV", .cadence = {"0.2.4.6.8.", ".1.3.5.7.9"}},
-    // 8 ventricular trigeminy.
-    {.beats = "NVNNVNNVN", .cadence = {"0.23.56.8", ".1..4..7."}, .emphasis = ".O..O..O."},
+    {.beats = "NVpNVpNVpNVpNVp", .cadence = {"0.2.4.6.8.", ".1.3.5.7.9"}},
+    // 8 ventricular trigeminy, one focus (the notched shape, whose slow upstroke hides the sinus
+    // P wave due at its start).
+    {.beats = "NUpNNUpNNUpN", .shifts = kCase8Shifts, .emphasis = ".O..O..O."},
     // 9 ventricular tachycardia at about 170/min after four sinus beats at about 120/min; the
     // sinus P waves march on through the run, unrelated to the QRS (AV dissociation).
     {.beats = "NNNNVVVVVVVVVVVVVV", .sinusMarchesOn = true},
@@ -80,10 +90,10 @@ const auto kRows = std::to_array<RhythmRow>({
     {.beats = "NpNpNpNpNp", .conducted = BundleBranch},
     // 23 third-degree AV block: P waves at 75/min, wide escape complexes at 34/min.
     {.beats = "EEEE", .atrial = Independent},
-    // 24 right bundle-branch block.
-    {.beats = "NNNNNNNN", .conducted = RightBundle, .emphasis = "..O..O.."},
-    // 25 left bundle-branch block.
-    {.beats = "NNNNNNNNN", .conducted = LeftBundle, .cadence = {"012345678"}, .emphasis = "..O..O..."},
+    // 24 right bundle-branch block, in lead V1 (rsR').
+    {.beats = "NNNNNNNN", .conducted = RightBundle, .emphasis = "..O..O..", .lead = "V1"},
+    // 25 left bundle-branch block, in lead V1 (rS with a broad, slurred S).
+    {.beats = "NNNNNNNNN", .conducted = LeftBundle, .cadence = {"012345678"}, .emphasis = "..O..O...", .lead = "V1"},
     // 26 pulseless electrical activity: slow, wide, slowing complexes, no P waves.
     {.beats = "IIII", .atrial = Silent},
     // 27 pre-excitation: PR 0.09 s into a delta wave, wide QRS.

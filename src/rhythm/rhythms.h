@@ -28,7 +28,9 @@ enum class AtrialActivity {
 //   E  a ventricular escape beat;  X  an agonal complex;  I  pulseless electrical activity
 //   F  a crest of ventricular fibrillation (not a QRS)
 //   -  a mark over a flat line: nothing is drawn
-//   p  a sinus P wave that is not conducted, spaced evenly between its neighbouring P waves
+//   p  a sinus P wave that is not conducted, spaced evenly between the P waves drawn before and
+//      after it (a mark without a P wave, such as a ventricular premature beat, is passed over:
+//      the P wave due within that beat is hidden in it)
 struct RhythmRow {
     std::string_view beats{};
     ComplexShape conducted = ComplexShape::Narrow;
@@ -53,6 +55,9 @@ struct RhythmRow {
     bool leadIn = true;             // a beat before the first mark and one after the last continue the rhythm
     // Per mark: 'O' circles the beat, '>' the pause after it, '[' brackets the RR interval after it.
     std::string_view emphasis{};
+    // The lead the shapes are drawn in where it is not the monitor's lead II; the paper strips
+    // print it.
+    std::string_view lead{};
 };
 
 // caseNumber runs from 1 to 27.

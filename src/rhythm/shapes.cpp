@@ -28,9 +28,11 @@ constexpr Wave kRightBundleQrs[] = {
 };
 constexpr Wave kRightBundleT[] = {{0.330, -0.20, 0.100, 0.070, Smooth}};
 
+// V1: a small r, then a deep S that stays down, broad and blunt, and climbs back slowly.
 constexpr Wave kLeftBundleQrs[] = {
-    {0.014, 0.12, 0.014, 0.012, Smooth},  // small r
-    {0.078, -1.00, 0.050, 0.074, Smooth}, // deep broad S, slurred upstroke
+    {0.012, 0.10, 0.012, 0.012, Smooth},  // small r
+    {0.050, -0.88, 0.030, 0.045, Smooth}, // the S's quick descent
+    {0.095, -0.82, 0.040, 0.055, Smooth}, // its broad, blunt floor and slow, slurred climb
 };
 constexpr Wave kLeftBundleT[] = {{0.340, 0.36, 0.170, 0.075, Smooth}}; // rises from an elevated ST
 
@@ -64,9 +66,9 @@ constexpr Wave kVentricularBQrs[] = {
 constexpr Wave kVentricularBT[] = {{0.350, 0.42, 0.120, 0.085, Smooth}};
 
 constexpr Wave kVentricularCQrs[] = {
-    {0.040, 0.70, 0.040, 0.022, Smooth},
-    {0.098, 0.85, 0.026, 0.034, Smooth}, // second hump of the M
-    {0.148, -0.28, 0.016, 0.022, Smooth},
+    {0.048, 0.65, 0.048, 0.045, Smooth}, // slurred first limb of the M
+    {0.105, 0.85, 0.040, 0.040, Smooth}, // its second, taller hump
+    {0.158, -0.25, 0.015, 0.020, Smooth},
 };
 constexpr Wave kVentricularCT[] = {{0.380, -0.34, 0.120, 0.090, Smooth}};
 

@@ -26,7 +26,7 @@ enum class ComplexShape {
                   // slurred S, 0.13 s, T upright
     VentricularA, // wide bizarre upright complex, 0.16 s, T opposite
     VentricularB, // wide complex with a deep QS, 0.14 s, T opposite
-    VentricularC, // wide notched M-shaped complex, 0.17 s, T opposite
+    VentricularC, // wide notched M-shaped complex, 0.18 s, T opposite
     Escape,       // slow ventricular escape: wide, lower, 0.16 s
     Agonal,       // dying heart's complex: very wide and rounded
     Pulseless,    // pulseless electrical activity: wide, slurred, bizarre

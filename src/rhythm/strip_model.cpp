@@ -274,14 +274,24 @@ void Builder::addAtrialPerBeat()
     }
 }
 
-// Each run of P waves that are not conducted is spaced evenly between the P waves around it;
+// Each run of P waves that are not conducted is spaced evenly between the P waves around it,
+// passing over marks that have none (the sinus P wave hidden in a ventricular premature beat);
 // a run at the end continues the last P-P interval.
 void Builder::addBlockedP(std::string_view pattern)
 {
+    int markCount = 0;
+    for (const BeatInfo &b : model.beats)
+        markCount = std::max(markCount, b.mark + 1);
     auto pOnsetOfMark = [&](int mark) -> std::optional<double> {
         for (const BeatInfo &b : model.beats)
             if (b.mark == mark && b.atrial >= 0)
                 return model.atrial[static_cast<std::size_t>(b.atrial)].onset;
+        return std::nullopt;
+    };
+    auto pOnsetNear = [&](int mark, int step) -> std::optional<double> {
+        for (; mark >= 0 && mark < markCount; mark += step)
+            if (const std::optional<double> onset = pOnsetOfMark(mark))
+                return onset;
         return std::nullopt;
     };
     int marksBefore = 0;
@@ -294,8 +304,8 @@ void Builder::addBlockedP(std::string_view pattern)
         int length = 0;
         while (i < pattern.size() && isBlockedP(pattern[i]))
             ++length, ++i;
-        const std::optional<double> a = pOnsetOfMark(marksBefore - 1);
-        const std::optional<double> b = pOnsetOfMark(marksBefore);
+        const std::optional<double> a = pOnsetNear(marksBefore - 1, -1);
+        const std::optional<double> b = pOnsetNear(marksBefore, 1);
         if (!a)
             continue;
         double step = 0;
@@ -514,6 +524,7 @@ StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
     }
 
     Builder b{row, Random(seed), {}};
+    b.model.lead = row.lead;
     b.placeBeats(columns, marksOnly);
     b.addComplexes();
     switch (row.atrial) {

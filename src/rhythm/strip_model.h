@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace ecg {
@@ -54,6 +55,7 @@ public:
     std::vector<BeatInfo> beats;
     std::vector<AtrialInfo> atrial;
     std::vector<Emphasis> emphasis;
+    std::string_view lead; // the row's lead where it is not lead II
 
     double value(double t) const;
     // Values at `count` times t0, t0 + dt, … written to `out`.

@@ -140,13 +140,28 @@ public:
     }
 
     // The atrial waves, traced over outside the QRS complexes. A P wave that rides on a T wave
-    // is marked there, deforming it; one whose apex lies within a QRS is lost in it and stays
-    // unmarked. The F waves are marked all along, the QRS complexes left out.
+    // is marked as what it is, a hump added to the T: its own part is shaded between the T's
+    // course and the trace, and the first of them is labelled "P+T" (or "P′+T"). One whose apex
+    // lies within a QRS is lost in it and stays unmarked. The F waves are marked all along, the
+    // QRS complexes left out.
     void atrialWaves()
     {
+        bool labelled = false;
         for (const AtrialInfo &a : m_strip.atrial) {
             if ((!a.flutter && withinQrs(a.apex)) || a.dissociated)
                 continue;
+            if (!a.flutter && onTWave(a)) {
+                shadeOnT(a);
+                if (!labelled && visible(a.onset) && visible(a.end)) {
+                    const bool ectopic = a.beat >= 0 && m_strip.beats[static_cast<std::size_t>(a.beat)].kind != 'N';
+                    // under the hump, clear of the S waves beside it: above it the R waves stand close
+                    const Extent e = extentOver(m_strip, a.onset - 0.15, a.end + 0.15);
+                    labelBelow(ectopic ? QStringLiteral("P\u2032+T") : QStringLiteral("P+T"), x(a.apex),
+                               std::max(y(e.low), m_layout.baseline) + 3, x(nextQrsOnset(a.apex)) - 3);
+                    labelled = true;
+                }
+                continue;
+            }
             double from = a.onset;
             for (const BeatInfo &b : m_strip.beats) { // the beats in time order
                 if (!b.hasComplex || b.qrsEnd <= from || b.qrsOnset >= a.end)
@@ -237,7 +252,90 @@ public:
         }
     }
 
+    // The lead, printed at the paper's top left as a recorder prints it, in a grey that tells
+    // it from the trace.
+    void leadName(const QString &name)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        font.setBold(true);
+        m_p.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QRectF box(3, 2, metrics.horizontalAdvance(name) + 4, metrics.height());
+        m_p.fillRect(box, palette::kPaper);
+        m_p.setPen(palette::kLabel);
+        m_p.drawText(box, Qt::AlignCenter, name);
+    }
+
 private:
+    // Whether an atrial wave stands on the T wave (or the ST segment) of a beat before it: the T
+    // still runs under its apex.
+    bool onTWave(const AtrialInfo &a) const
+    {
+        for (const BeatInfo &b : m_strip.beats)
+            if (b.hasComplex && b.qrsEnd <= a.apex && b.tEnd > a.apex)
+                return true;
+        return false;
+    }
+
+    // The P wave's own part of a hump it makes on a T wave: between the trace and the course the
+    // T wave would take without it. Every atrial shape is one smooth wave, so the wave is the
+    // AtrialInfo's onset, apex, end and amplitude.
+    void shadeOnT(const AtrialInfo &a)
+    {
+        const Wave p{a.apex, a.amplitude, a.apex - a.onset, a.end - a.apex, WaveProfile::Smooth};
+        const int n = std::max(2, static_cast<int>(std::ceil(pxAt(a.end - a.onset) * m_dpr)) + 1);
+        std::vector<float> v(static_cast<std::size_t>(n));
+        const double dt = (a.end - a.onset) / (n - 1);
+        m_strip.sample(a.onset, dt, v);
+        QPolygonF area, under;
+        for (int i = 0; i < n; ++i) {
+            const double t = a.onset + i * dt;
+            area << QPointF(x(t), y(v[static_cast<std::size_t>(i)]));
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const double t = a.onset + i * dt;
+            under << QPointF(x(t), y(v[static_cast<std::size_t>(i)] - p.value(t)));
+        }
+        QColor fill = palette::kMarking;
+        fill.setAlphaF(0.85);
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(fill);
+        QPolygonF outline = area;
+        outline.append(under);
+        m_p.drawPolygon(outline);
+        m_p.setBrush(Qt::NoBrush);
+        QPen dashed(palette::kMarking, 1.0, Qt::DashLine, Qt::FlatCap);
+        dashed.setDashPattern({2, 2});
+        m_p.setPen(dashed);
+        m_p.drawPolyline(under);
+        trace(a.onset, a.end, palette::kTrace, kTraceWidth, m_dpr);
+    }
+
+    double nextQrsOnset(double t) const
+    {
+        for (const BeatInfo &b : m_strip.beats)
+            if (b.hasComplex && b.qrsOnset > t)
+                return b.qrsOnset;
+        return visibleSeconds(m_layout.size) + 1;
+    }
+
+    // A short label whose top edge stands at `top`, centred on `centreX` where it ends before
+    // `rightLimit`.
+    void labelBelow(const QString &text, double centreX, double top, double rightLimit)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(10);
+        m_p.setFont(font);
+        const QFontMetricsF metrics(font);
+        const double width = metrics.horizontalAdvance(text) + 2;
+        const double left = std::min(centreX - width / 2, rightLimit - width);
+        const QRectF box(left, top, width, metrics.height());
+        m_p.fillRect(box, palette::kPaper);
+        m_p.setPen(palette::kMarking);
+        m_p.drawText(box, Qt::AlignCenter, text);
+    }
+
     bool withinQrs(double t) const
     {
         for (const BeatInfo &b : m_strip.beats)
@@ -382,6 +480,8 @@ QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const Pict
         painter.atrialWaves();
     if (content.marking == StripMarking::QrsComplexes)
         painter.qrsComplexes();
+    if (paper && !strip.lead.empty())
+        painter.leadName(QString::fromUtf8(strip.lead.data(), static_cast<qsizetype>(strip.lead.size())));
     return image;
 }
 

@@ -11,7 +11,8 @@
 namespace ecg {
 
 // The colours of the pictures: black trace; yellow monitor; recording paper with a red grid
-// of 1 mm and 5 mm squares; markings in one blue that neither trace nor grid uses.
+// of 1 mm and 5 mm squares; markings in one blue that neither trace nor grid uses; printed
+// names in grey.
 namespace palette {
 inline const QColor kTrace{0, 0, 0};
 inline const QColor kMonitor = toQColor(colors::kMonitorYellow); // the cover's yellow
@@ -19,6 +20,7 @@ inline const QColor kPaper{255, 251, 245};
 inline const QColor kMinorGrid{246, 196, 190};
 inline const QColor kMajorGrid{226, 122, 114};
 inline const QColor kMarking{20, 90, 235};
+inline const QColor kLabel{112, 112, 112}; // printed names, such as the lead's
 } // namespace palette
 
 // Where the trace stands in one picture.

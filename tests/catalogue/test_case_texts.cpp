@@ -40,7 +40,9 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /*  8 */ {"=5.P", "19", "=5.VR", "=5.PP", "=5.PP", "=5.PR", "=5.VR", "102", "30", "6", "=6.CAUSE", "=7.TREAT"},
     /*  9 */ {"32", "13", "20", "3", "16", "20", "=9.PP", "60", "23", "7", "84", "132"},
     /* 10 */ {"1", "own", "own", "own", "own", "own", "own", "own", "31", "4", "128", "78"},
-    /* 11 */ {"=10.P", "=10.P", "=10.P", "=10.P", "=10.P", "=10.P", "=10.P", "20", "16", "4", "25", "45"},
+    // Case 11's strip draws two complexes before the flat line, so its QRS, VR and RR cannot
+    // share 10.P ("无"): they have texts of their own.
+    /* 11 */ {"=10.P", "20", "9", "=10.P", "22", "=10.P", "=10.P", "20", "16", "4", "25", "45"},
     /* 12 */ {"35", "26", "9", "22", "=12.PP", "24", "=12.VR", "141", "29", "5", "82", "71"},
     /* 13 */ {"15", "21", "3", "29", "29", "18", "=13.VR", "100", "31", "6", "107", "46"},
     /* 14 */ {"=13.P", "=13.QRS", "2", "24", "24", "=13.PR", "=14.VR", "80", "31", "7", "183", "55"},
@@ -59,7 +61,8 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /* 27 */ {"52", "39", "6", "18", "=27.PP", "16", "=27.VR", "72", "32", "5", "84", "89"},
 };
 
-TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe236KeysTheCasesName)
+// 236 texts, and the three of case 11 that say what its two complexes show.
+TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe239KeysTheCasesName)
 {
     std::set<std::string> fileKeys;
     std::set<std::string_view> texts;
@@ -73,8 +76,8 @@ TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe236KeysTheCasesName)
         for (const CaseItem item : kAllCaseItems)
             namedKeys.insert(textKeyName(record.textKey(item)));
     }
-    EXPECT_EQ(236u, caseTextEntries().size());
-    EXPECT_EQ(236u, texts.size());
+    EXPECT_EQ(239u, caseTextEntries().size());
+    EXPECT_EQ(239u, texts.size());
     EXPECT_EQ(namedKeys, fileKeys);
 }
 
@@ -144,7 +147,9 @@ TEST(CaseTexts, TheQuotedExamplesStandAsWritten)
         {"5.P", "早搏时无P波"},
         {"9.PP", "测不出"},
         {"10.P", "无"},
-        {"11.DIAG", "心搏骤停：完全没有任何心电活动。"},
+        // Not "完全没有任何心电活动", which defines asystole alone and would leave out the
+        // ventricular fibrillation and the pulseless electrical activity of cases 10 and 26.
+        {"11.DIAG", "心搏骤停：心脏泵血骤停，本例为心室停搏。"},
         {"16.CAUSE", "正常心律"},
     };
     for (const Quoted &q : kQuoted)

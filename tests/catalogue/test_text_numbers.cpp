@@ -131,6 +131,7 @@ enum class Measure {
     Both,   // Pp and Rr: the rate of a rhythm whose every P is conducted
     Spread, // the longest Pp minus the shortest
     MeanRr, // the mean RR interval
+    Pause,  // the longest Cycle: a pause
     FWaves, // flutter: trough to trough of the F waves
     fWaves, // atrial fibrillation: crest to crest of the f waves
 };
@@ -207,9 +208,14 @@ constexpr Row kRows[] = {
     {"5.PR",   "约0.16秒",       Pr,     "N"},
     {"5.FEAT", "≥0.12秒",        Qrs,    "V",     AtLeast},
     {"6.FEAT", "≥0.12秒",        Qrs,    "VWU",   AtLeast},
+    {"6.FEAT", "约0.41秒",       Rr,     "N-V"},
+    {"6.FEAT", "0.48秒",         Rr,     "N-W"},
+    {"6.FEAT", "0.55秒",         Rr,     "N-U"},
     {"7.FEAT", "≥0.12秒",        Qrs,    "V",     AtLeast},
-    {"8.FEAT", "≥0.12秒",        Qrs,    "V",     AtLeast},
+    {"8.FEAT", "≥0.12秒",        Qrs,    "U",     AtLeast},
+    {"8.FEAT", "约0.61秒",       Rr,     "N-U"},
 
+    {"9.P",    "约0.49秒",       Pp,     "N-N"},
     {"9.QRS",  "≥0.12秒",        Qrs,    "V",     AtLeast},
     {"9.VR",   "约170次/分",     Rr,     "V-V"},
     {"9.RR",   "约0.35秒",       Rr,     "V-V"},
@@ -217,11 +223,15 @@ constexpr Row kRows[] = {
     {"9.FEAT", "≥0.12秒",        Qrs,    "V",     AtLeast},
     {"9.FEAT", "约170次/分",     Rr,     "V-V"},
 
+    {"11.RR",   "约0.55秒",      Rr,     "X-X"},
+
     {"12.QRS",  "约0.08秒",      Qrs,    "N"},
     {"12.PP",   "约0.85秒",      Cycle,  "N-N",   About,   Basic},
+    {"12.PP",   "约1.85秒",      Pause,  "N-N"},
     {"12.PR",   "约0.16秒",      Pr,     "N"},
     {"12.FEAT", "约71次/分",     Both,   "N-N",   About,   Basic},
     {"12.FEAT", "约0.85秒",      Pp,     "N-N",   About,   Basic},
+    {"12.FEAT", "约1.85秒",      Pause,  "N-N"},
 
     {"13.QRS",  "约0.08秒",      Qrs,    "N"},
     {"13.PP",   "约0.71～0.99秒", Pp,    "N-N",   Span},
@@ -264,8 +274,9 @@ constexpr Row kRows[] = {
 
     {"17.P",    "<0.12秒",       Pr,     "J",     Below},
     {"17.QRS",  "约0.08秒",      Qrs,    "NJ"},
-    {"17.PP",   "约0.78秒",      Cycle,  "N-N"},
-    {"17.PP",   "约0.49～0.58秒", Cycle, "N-J",   Within},
+    {"17.PP",   "约0.77秒",      Cycle,  "N-N"},
+    {"17.PP",   "约0.41秒",      Rr,     "N-J"},
+    {"17.PP",   "约0.78秒",      Pp,     "J-N"},
     {"17.PR",   "约0.16秒",      Pr,     "N"},
     {"17.PR",   "<0.12秒",       Pr,     "J",     Below},
     {"17.PR",   "约0.10秒",      Pr,     "J"},
@@ -300,7 +311,6 @@ constexpr Row kRows[] = {
     {"20.PR",   "约0.28秒",      Pr,     "N"},
     {"20.FEAT", "约0.28秒",      Pr,     "N"},
 
-    {"22.QRS",  "≥0.12秒",       Qrs,    "N",     AtLeast},
     {"22.QRS",  "约0.14秒",      Qrs,    "N"},
     {"22.VR",   "约43次/分",     Rr,     "N-N"},
     {"22.RR",   "约1.41秒",      Rr,     "N-N"},
@@ -308,8 +318,8 @@ constexpr Row kRows[] = {
     {"22.RR",   "约85次/分",     Pp,     "Np-Np"},
     {"22.PR",   "约0.16秒",      Pr,     "N"},
     {"22.FEAT", "约85次/分",     Pp,     "Np-Np"},
-    {"22.FEAT", "约0.16秒",      Pr,     "N"},
     {"22.FEAT", "约43次/分",     Rr,     "N-N"},
+    {"22.FEAT", "约0.16秒",      Pr,     "N"},
     {"22.FEAT", "约0.14秒",      Qrs,    "N"},
 
     {"23.QRS",  "约0.16秒",      Qrs,    "E"},
@@ -436,7 +446,7 @@ public:
     {
     }
 
-    // In seconds, one value per beat or interval (one in all for Spread and MeanRr).
+    // In seconds, one value per beat or interval (one in all for Spread, MeanRr and Pause).
     std::vector<double> values(Measure measure, Kinds kinds, Scope scope) const
     {
         switch (measure) {
@@ -464,6 +474,12 @@ public:
             if (r.empty())
                 return {};
             return {std::accumulate(r.begin(), r.end(), 0.0) / static_cast<double>(r.size())};
+        }
+        case Pause: {
+            const std::vector<double> c = values(Cycle, kinds, Every);
+            if (c.empty())
+                return {};
+            return {*std::max_element(c.begin(), c.end())};
         }
         case FWaves: return fWaveCycles(true);
         case fWaves: return fWaveCycles(false);

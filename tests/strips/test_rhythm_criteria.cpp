@@ -317,6 +317,11 @@ TEST(JunctionalBeats, ShowAnInvertedPJustBeforeTheQrsOrNone)
             ASSERT_TRUE(p);
             EXPECT_LT(p->height, 0) << "retrograde P' is inverted";
             EXPECT_LT(s.pr(i), 0.12);
+            // The P' resets the sinus node: its next P wave cannot come sooner than one cycle.
+            ASSERT_LT(i + 1, s.beats.size());
+            const std::optional<Bump> next = s.pBefore(i + 1);
+            ASSERT_TRUE(next);
+            EXPECT_GE(seconds(next->start - p->start), cycle - 0.02) << "P' at column " << p->start;
         }
         EXPECT_GE(premature, 2);
     }
@@ -365,6 +370,80 @@ TEST(VentricularPrematureBeats, HaveAnOppositeTAndAFullyCompensatoryPause)
     }
 }
 
+// Each premature beat comes clearly before the sinus beat it replaces and the pause after it is
+// clearly longer: against the cycle the two intervals make together (the sinus cycle, where the
+// pause is compensatory), which stays near the sinus cycle of the strip where one is shown.
+struct PrematureRow {
+    int caseNumber;
+    double couplingAtMost; // of the cycle
+    double pauseAtLeast;
+};
+
+class PrematureTiming : public testing::TestWithParam<PrematureRow> {};
+
+TEST_P(PrematureTiming, CouplingShortAndPauseLongAgainstTheSinusCycle)
+{
+    const PrematureRow row = GetParam();
+    const Strip s(row.caseNumber);
+    std::vector<double> sinus;
+    for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
+        if (s.qrsSeconds(s.beats[i]) < 0.11 && s.qrsSeconds(s.beats[i + 1]) < 0.11)
+            sinus.push_back(s.rr(i));
+    int checked = 0;
+    for (std::size_t i = 1; i + 1 < s.beats.size(); ++i) {
+        if (s.qrsSeconds(s.beats[i]) < 0.12 || s.beats[i + 1].end >= s.trace.width() - 1)
+            continue;
+        ++checked;
+        const double coupling = s.rr(i - 1), pause = s.rr(i), cycle = (coupling + pause) / 2;
+        SCOPED_TRACE(testing::Message() << "premature beat at column " << s.beats[i].qrs.peak << ": coupling "
+                                        << coupling << " s, pause " << pause << " s");
+        EXPECT_LE(coupling, row.couplingAtMost * cycle);
+        EXPECT_GE(pause, row.pauseAtLeast * cycle);
+        if (!sinus.empty()) {
+            double nearest = 10;
+            for (const double c : sinus)
+                nearest = std::min(nearest, std::abs(c - cycle));
+            EXPECT_LE(nearest, 0.06) << "the sinus cycle goes on through the premature beat";
+        }
+    }
+    EXPECT_GE(checked, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrematureTiming,
+                         testing::Values(PrematureRow{5, 0.75, 1.25}, PrematureRow{6, 0.9, 1.1},
+                                         PrematureRow{7, 0.85, 1.15}, PrematureRow{8, 0.9, 1.1}),
+                         [](const testing::TestParamInfo<PrematureRow> &info) {
+                             return "case" + std::to_string(info.param.caseNumber);
+                         });
+
+// The sinus node goes on through a ventricular premature beat: the P wave due within it is drawn
+// there, hidden in its complex, and the sinus P waves keep their cycle.
+TEST(VentricularPrematureBeats, HideTheSinusPWaveDueWithinThem)
+{
+    for (int n : {5, 6, 7, 8}) {
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        const ecg::StripModel &model = ecg::caseStrip(n);
+        std::vector<double> onsets;
+        int hidden = 0;
+        for (const ecg::AtrialInfo &a : model.atrial) {
+            onsets.push_back(a.onset);
+            if (a.beat >= 0)
+                continue;
+            bool within = false;
+            for (const ecg::BeatInfo &b : model.beats)
+                within = within || (b.wide && a.apex > b.qrsOnset && a.apex < b.qrsEnd);
+            EXPECT_TRUE(within) << "P wave at " << a.onset << " s";
+            ++hidden;
+        }
+        EXPECT_GE(hidden, 2);
+        std::sort(onsets.begin(), onsets.end());
+        std::vector<double> pp;
+        for (std::size_t i = 0; i + 1 < onsets.size(); ++i)
+            pp.push_back(onsets[i + 1] - onsets[i]);
+        EXPECT_LE(spread(pp), 0.12) << "no sinus arrhythmia";
+    }
+}
+
 TEST(MultifocalVentricularBeats, ShowDifferentShapesAndCouplings)
 {
     const Strip s(6);
@@ -378,7 +457,7 @@ TEST(MultifocalVentricularBeats, ShowDifferentShapesAndCouplings)
     const auto [low, high] = std::minmax_element(deflections.begin(), deflections.end());
     EXPECT_LT(*low, 0) << "one focus points down";
     EXPECT_GT(*high, 0) << "another points up";
-    EXPECT_GE(spread(couplings), 0.04);
+    EXPECT_GE(spread(couplings), 0.12) << "couplings that differ at a glance";
 }
 
 TEST(VentricularTachycardia, FollowsSinusBeatsWithARegularWideRun)
@@ -605,6 +684,12 @@ TEST(LeftBundleBranchBlock, ShowsADeepBroadSAndADiscordantT)
         if (b.end >= s.trace.width() - 1)
             continue;
         EXPECT_LT(b.qrs.deflection, -0.6 * kPxPerMv) << "deep S";
+        // broad and blunt: within 0.1 mV of its depth for 0.04 s, not a sharp V
+        const double floor = b.qrs.deflection / kPxPerMv + 0.1;
+        int atDepth = 0;
+        for (int x = b.onset; x <= b.end; ++x)
+            atDepth += s.trace.level(x) <= floor;
+        EXPECT_GE(seconds(atDepth), 0.04) << "beat at column " << b.qrs.peak;
         const std::vector<Bump> after = s.trace.bumps(b.end + 1, b.end + columns(0.4));
         ASSERT_FALSE(after.empty());
         EXPECT_GT(after.front().height, 0) << "T opposite to the QRS";

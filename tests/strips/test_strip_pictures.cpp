@@ -117,6 +117,53 @@ TEST(StripPictures, PWavePicturesLeaveTheQrsComplexesUnmarked)
     }
 }
 
+// Grey print: neither the black trace, the red grid nor the blue markings.
+int greyPixels(const QImage &picture, const QRect &area)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int grey = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            grey += qRed(c) < 200 && std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12 &&
+                    qRed(c) > 60;
+        }
+    return grey;
+}
+
+// The bundle-branch blocks are drawn in V1: their paper strips say so at the top left, as a
+// recorder prints the lead; the monitor strip and the lead-II strips carry no name.
+TEST(StripPictures, PaperStripsInV1PrintTheirLead)
+{
+    const QRect corner(0, 0, 30, 16);
+    for (const int n : {24, 25}) {
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        EXPECT_GT(greyPixels(renderStrip({n, 2}), corner), 15);
+        EXPECT_GT(greyPixels(renderStrip({n, 4}), corner), 15) << "the taller picture too";
+        EXPECT_EQ(greyPixels(renderStrip({n, 1}), corner), 0);
+    }
+    EXPECT_EQ(greyPixels(renderStrip({16, 2}), corner), 0);
+}
+
+// A P wave that stands on a T wave is shaded as a hump added to it and named once, under the
+// trace ("P′+T"); on a strip whose P waves stand clear, nothing is written under it.
+TEST(StripPictures, PWaveOnATWaveIsNamedUnderTheTrace)
+{
+    auto blueBelow = [](int caseNumber) {
+        const QImage image = renderStrip({caseNumber, 5}).convertToFormat(QImage::Format_RGB32);
+        const int from = static_cast<int>(TraceReader(renderStrip({caseNumber, 2})).baseline()) + 12;
+        int blue = 0;
+        for (int y = from; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                blue += qBlue(c) > 150 && qBlue(c) - qRed(c) > 80;
+            }
+        return blue;
+    };
+    EXPECT_GT(blueBelow(1), 10) << "paroxysmal atrial tachycardia: P′ on the T waves";
+    EXPECT_EQ(blueBelow(16), 0);
+}
+
 TEST(StripPictures, SameSeedSamePicturesByteForByte)
 {
     const QImage first = renderStrip({4, 2});

@@ -17,6 +17,7 @@
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
 #include "index/case_index_screen.h"
+#include "rhythm/rhythms.h"
 #include "strips/strip_pictures.h"
 #include "sound/sound_cue.h"
 
@@ -67,12 +68,19 @@ QJsonObject caseJson(const CaseRecord &record)
     };
 }
 
+// The lead a case's strip is drawn in: lead II, the monitor's, unless its rhythm names another.
+QString leadOf(int caseNumber)
+{
+    const std::string_view lead = ecg::rhythmRow(caseNumber).lead;
+    return lead.empty() ? QStringLiteral("Ⅱ") : fromUtf8(lead);
+}
+
 // The case's texts as a table: item, the slot it shows, its key where it shares another's
 // text, and the text with its blanks kept.
 void writeTexts(QTextStream &page, const CaseRecord &record)
 {
-    page << "<p class=\"facts\">下一按钮：" << fromUtf8(record.nextCaption).toHtmlEscaped() << "　音乐："
-         << musicNumber(record) << "</p>\n<table>";
+    page << "<p class=\"facts\">导联：" << leadOf(record.number).toHtmlEscaped() << "　下一按钮："
+         << fromUtf8(record.nextCaption).toHtmlEscaped() << "　音乐：" << musicNumber(record) << "</p>\n<table>";
     for (const CaseItem item : kAllCaseItems) {
         const TextKey key = record.textKey(item);
         const std::string_view text = record.text(item);
@@ -203,7 +211,10 @@ int main(int argc, char **argv)
             "td.text{white-space:pre-wrap;color:#00f;font-weight:bold}"
             "td.key,td.slot,td.len{color:#666;white-space:nowrap}"
             ".facts{margin:4px 6px}</style></head><body>\n"
-            "<h1>Quorvel 心电图条图</h1>\n";
+            "<h1>Quorvel 心电图条图</h1>\n"
+            "<p class=\"facts\">图片按原尺寸显示（96 dpi）：走纸速度25 mm/s，定标10 mm/mV；记录纸小格1 mm"
+            "（0.04秒、0.1 mV），大格5 mm（0.20秒、0.5 mV），1秒约94.5像素。各病历的导联写在其图片下方"
+            "（监护导联为Ⅱ导联）；用其他导联的，记录纸左上角印有导联名。</p>\n";
 
     bool ok = save(renderStrip(StripId::title(), ratio), dir.filePath(QStringLiteral("title/strip.png")));
     page << "<h2>标题画面</h2><figure><img src=\"title/strip.png\" width=\"632\"><figcaption>632 × 106，"
