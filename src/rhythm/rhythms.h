@@ -8,6 +8,40 @@
 
 namespace ecg {
 
+// The 27 rhythms the course teaches, numbered as the cases that teach them.
+enum class Rhythm {
+    ParoxysmalAtrialTachycardia = 1,
+    AtrialPrematureBeats,
+    AtrialFlutter,
+    AtrialFibrillation,
+    VentricularPrematureBeats,
+    MultifocalVentricularPrematureBeats,
+    VentricularBigeminy,
+    VentricularTrigeminy,
+    VentricularTachycardia,
+    VentricularFibrillation,
+    CardiacArrest,
+    SinusArrest,
+    SinusArrhythmia,
+    SinusTachycardia,
+    SinusBradycardia,
+    NormalSinusRhythm,
+    JunctionalPrematureBeats,
+    JunctionalRhythm,
+    JunctionalTachycardia,
+    FirstDegreeAvBlock,
+    SecondDegreeAvBlockTypeI,
+    SecondDegreeAvBlockTypeII,
+    ThirdDegreeAvBlock,
+    RightBundleBranchBlock,
+    LeftBundleBranchBlock,
+    PulselessElectricalActivity,
+    PreExcitation,
+};
+
+constexpr int caseOf(Rhythm rhythm) { return static_cast<int>(rhythm); }
+constexpr Rhythm rhythmOfCase(int caseNumber) { return static_cast<Rhythm>(caseNumber); }
+
 // What the atria do between and behind the beats.
 enum class AtrialActivity {
     PerBeat,      // each beat brings its own P wave (sinus, ectopic or retrograde), or none
@@ -43,6 +77,7 @@ struct RhythmRow {
     // Pixels from a mark's column to its beat's main peak, per mark; none given means 3.
     std::span<const double> shifts{};
     int flutterConduction = 4;      // F waves per beat
+    std::span<const int> flutterRatios{}; // where the conduction varies: F waves from each beat to the next, in turn
     double flutterLead = 0.26;      // s, from the conducted F wave's trough to the QRS onset
     double independentCycle = 0.80; // s, P-P of the independent atrial rhythm
     double independentStart = 0.12; // s, the first independent P's onset
