@@ -53,8 +53,9 @@ enum class AtrialActivity {
 
 // One rhythm, as the row of parameters the strip is built from.
 //
-// `beats` has one letter for each beat mark of the case's monitor, in order, and lower-case
-// letters for atrial events that carry no mark:
+// `beats` has one letter for each beat mark of the case's monitor, in order (for a strip that
+// belongs to no case, one for each beat its description times), and lower-case letters for
+// atrial events that carry no mark:
 //   N  a conducted supraventricular beat: sinus P (with PerBeat) and the case's conducted QRS
 //   A  an ectopic atrial beat: P' and the conducted QRS
 //   J  a junctional beat: retrograde P' at `retrogradeStart`, the conducted QRS

@@ -80,14 +80,15 @@ constexpr double kAfter = kStripSeconds + 0.3;
 
 bool isAtrialEctopic(char c) { return c == 'A'; }
 
+// The events of a description in rhythm time: its first beat at 0 s.
 struct Event {
     char letter;
     double time; // the peak; for a P wave that is not conducted, its onset
 };
 
-class Timer {
+class BeatTiming {
 public:
-    Timer(const StripDescription &d, const Traits &traits)
+    BeatTiming(const StripDescription &d, const Traits &traits)
         : m_d(d), m_traits(traits), m_pattern(d.pattern.empty() ? traits.ownBeat : d.pattern),
           m_conducted(d.conducted.value_or(traits.conducted)), m_random(d.seed ^ 0x7469'6D69'6E67'2121ull)
     {
@@ -234,7 +235,7 @@ StripModel buildStrip(const StripDescription &d)
     const int n = caseOf(d.rhythm);
     QUORVEL_CHECK(n >= 1 && n <= kCaseCount);
     const Traits &traits = kTraits[static_cast<std::size_t>(n - 1)];
-    Timer timer(d, traits);
+    BeatTiming timer(d, traits);
     const std::vector<Event> events = timer.events();
 
     // The events within reach of the strip, in strip time, with the PR and flutter ratio of each
