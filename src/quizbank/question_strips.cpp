@@ -22,7 +22,7 @@ constexpr double kQ14Couplings[] = {0.70, 0.74};
 constexpr double kQ19Couplings[] = {0.62};
 constexpr double kQ21Couplings[] = {0.58, 0.66};
 constexpr double kQ22Couplings[] = {0.58};
-constexpr double kQ23Couplings[] = {0.55, 0.70};
+constexpr double kQ23Couplings[] = {0.55, 0.70, 0.60};
 constexpr double kQ24Couplings[] = {0.55};
 constexpr double kQ29Couplings[] = {0.62};
 constexpr double kQ31Couplings[] = {0.64};
@@ -83,8 +83,8 @@ const auto kStrips = std::to_array<ecg::StripDescription>({
      .retrograde = 0.01, .start = 1.0},
     // 22 ventricular trigeminy
     {.rhythm = VentricularTrigeminy, .rate = 75, .pattern = "NNV", .couplings = kQ22Couplings, .start = 0.3},
-    // 23 multifocal ventricular premature beats: two foci, two couplings
-    {.rhythm = MultifocalVentricularPrematureBeats, .rate = 72, .pattern = "NNVNNNWNN", .couplings = kQ23Couplings,
+    // 23 multifocal ventricular premature beats: three foci, three couplings
+    {.rhythm = MultifocalVentricularPrematureBeats, .rate = 72, .pattern = "NNVNNWNNU", .couplings = kQ23Couplings,
      .start = 0.2},
     // 24 ventricular bigeminy
     {.rhythm = VentricularBigeminy, .rate = 70, .pattern = "NV", .couplings = kQ24Couplings, .start = 1.5},
