@@ -128,6 +128,7 @@ private:
     {
         QUORVEL_CHECK(m_d.rate > 0);
         const char own = m_pattern.front();
+        QUORVEL_CHECK(own != '_' && own != 'p'); // the own beat comes first
         double sinusNext = 0;
         double last = 0;
         char previous = 0;
