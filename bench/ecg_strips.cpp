@@ -1,15 +1,20 @@
 // How long the strip pictures take: building a case's strip, drawing one case's set of
-// pictures (it must take well under a 16 ms frame) and drawing every set.
+// pictures (it must take well under a 16 ms frame) and drawing every set; building and drawing
+// the quiz's question strips, and the memory the one shown adds.
 
 #include "catalogue/case_pictures.h"
+#include "quizbank/question_bank.h"
 #include "rhythm/rhythms.h"
 #include "rhythm/strip_model.h"
 #include "sweep/sweep_tables.h"
+#include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +71,64 @@ void BM_CachedPicture(benchmark::State &state)
         benchmark::DoNotOptimize(renderStrip({16, 1}, 2.0));
 }
 BENCHMARK(BM_CachedPicture)->Unit(benchmark::kMicrosecond);
+
+// A question strip built from its description (the slowest, fibrillation's many waves).
+void BM_BuildQuestionStrip(benchmark::State &state)
+{
+    const int q = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildQuestionStrip(q));
+}
+BENCHMARK(BM_BuildQuestionStrip)->Arg(2)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// All fifty question strips, each built from its description and drawn afresh.
+void BM_DrawAllQuestionStrips(benchmark::State &state)
+{
+    const qreal ratio = static_cast<qreal>(state.range(0)) / 100;
+    setStripCacheBudget(0);
+    for (auto _ : state)
+        for (int q = 1; q <= kQuestionCount; ++q)
+            benchmark::DoNotOptimize(renderQuizPicture(QuizPicture::questionStrip(q), ratio));
+    setStripCacheBudget(16 * 1024 * 1024);
+}
+BENCHMARK(BM_DrawAllQuestionStrips)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The empty grid, the tick and the cross.
+void BM_DrawQuizMarks(benchmark::State &state)
+{
+    setStripCacheBudget(0);
+    for (auto _ : state)
+        for (const QuizPicture p : {QuizPicture::grid(), QuizPicture::tick(), QuizPicture::cross()})
+            benchmark::DoNotOptimize(renderQuizPicture(p, 2.0));
+    setStripCacheBudget(16 * 1024 * 1024);
+}
+BENCHMARK(BM_DrawQuizMarks)->Unit(benchmark::kMillisecond);
+
+// What showing one question's strip adds to memory: its picture, drawn on demand ("picture_kb"),
+// and, while it is drawn, the strip's model, built from its description and dropped afterwards
+// ("model_kb", the largest of the fifty).
+void BM_ShownQuestionMemory(benchmark::State &state)
+{
+    const qreal ratio = static_cast<qreal>(state.range(0)) / 100;
+    int q = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        q = q % kQuestionCount + 1;
+        state.PauseTiming();
+        clearStripCache();
+        state.ResumeTiming();
+        bytes = renderQuizPicture(QuizPicture::questionStrip(q), ratio).sizeInBytes();
+    }
+    std::size_t model = 0;
+    for (int n = 1; n <= kQuestionCount; ++n) {
+        const ecg::StripModel m = buildQuestionStrip(n);
+        model = std::max(model, m.waves.capacity() * sizeof(ecg::Wave) + m.beats.capacity() * sizeof(ecg::BeatInfo) +
+                                    m.atrial.capacity() * sizeof(ecg::AtrialInfo));
+    }
+    state.counters["picture_kb"] = static_cast<double>(bytes) / 1024;
+    state.counters["model_kb"] = static_cast<double>(model) / 1024;
+}
+BENCHMARK(BM_ShownQuestionMemory)->Arg(100)->Arg(200)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

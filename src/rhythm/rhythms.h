@@ -8,6 +8,40 @@
 
 namespace ecg {
 
+// The 27 rhythms the course teaches, numbered as the cases that teach them.
+enum class Rhythm {
+    ParoxysmalAtrialTachycardia = 1,
+    AtrialPrematureBeats,
+    AtrialFlutter,
+    AtrialFibrillation,
+    VentricularPrematureBeats,
+    MultifocalVentricularPrematureBeats,
+    VentricularBigeminy,
+    VentricularTrigeminy,
+    VentricularTachycardia,
+    VentricularFibrillation,
+    CardiacArrest,
+    SinusArrest,
+    SinusArrhythmia,
+    SinusTachycardia,
+    SinusBradycardia,
+    NormalSinusRhythm,
+    JunctionalPrematureBeats,
+    JunctionalRhythm,
+    JunctionalTachycardia,
+    FirstDegreeAvBlock,
+    SecondDegreeAvBlockTypeI,
+    SecondDegreeAvBlockTypeII,
+    ThirdDegreeAvBlock,
+    RightBundleBranchBlock,
+    LeftBundleBranchBlock,
+    PulselessElectricalActivity,
+    PreExcitation,
+};
+
+constexpr int caseOf(Rhythm rhythm) { return static_cast<int>(rhythm); }
+constexpr Rhythm rhythmOfCase(int caseNumber) { return static_cast<Rhythm>(caseNumber); }
+
 // What the atria do between and behind the beats.
 enum class AtrialActivity {
     PerBeat,      // each beat brings its own P wave (sinus, ectopic or retrograde), or none
@@ -19,8 +53,9 @@ enum class AtrialActivity {
 
 // One rhythm, as the row of parameters the strip is built from.
 //
-// `beats` has one letter for each beat mark of the case's monitor, in order, and lower-case
-// letters for atrial events that carry no mark:
+// `beats` has one letter for each beat mark of the case's monitor, in order (for a strip that
+// belongs to no case, one for each beat its description times), and lower-case letters for
+// atrial events that carry no mark:
 //   N  a conducted supraventricular beat: sinus P (with PerBeat) and the case's conducted QRS
 //   A  an ectopic atrial beat: P' and the conducted QRS
 //   J  a junctional beat: retrograde P' at `retrogradeStart`, the conducted QRS
@@ -45,6 +80,7 @@ struct RhythmRow {
     // Pixels from a mark's column to its beat's main peak, per mark; none given means 3.
     std::span<const double> shifts{};
     int flutterConduction = 4;      // F waves per beat
+    std::span<const int> flutterRatios{}; // where the conduction varies: F waves from each beat to the next, in turn
     double flutterLead = 0.26;      // s, from the conducted F wave's trough to the QRS onset
     double independentCycle = 0.80; // s, P-P of the independent atrial rhythm
     double independentStart = 0.12; // s, the first independent P's onset

@@ -135,7 +135,9 @@ double groupEnd(std::span<const Wave> waves)
     return end;
 }
 
-double mainPeakOffset(ComplexShape shape)
+namespace {
+
+double findMainPeak(ComplexShape shape)
 {
     const std::span<const Wave> qrs = complexRow(shape).qrs;
     const double end = groupEnd(qrs);
@@ -149,6 +151,20 @@ double mainPeakOffset(ComplexShape shape)
         }
     }
     return best;
+}
+
+} // namespace
+
+double mainPeakOffset(ComplexShape shape)
+{
+    // found once for each shape: every beat asks
+    static const std::array<double, kComplexes.size()> offsets = [] {
+        std::array<double, kComplexes.size()> all{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = findMainPeak(static_cast<ComplexShape>(i));
+        return all;
+    }();
+    return offsets[static_cast<std::size_t>(shape)];
 }
 
 } // namespace ecg

@@ -339,14 +339,18 @@ void Builder::addMarchingSinusP()
     }
 }
 
-// Flutter: a continuous sawtooth, `flutterConduction` F waves per beat, the conducted one
+// Flutter: a continuous sawtooth, `flutterConduction` (or `flutterRatios`) F waves per beat, the conducted one
 // `flutterLead` before each QRS; slow descent, quick return, no isoelectric line between.
 void Builder::addFlutter()
 {
     std::vector<double> troughs;
-    const int n = row.flutterConduction;
+    // F waves from beat i to the next: the row's one ratio, or its ratios in turn
+    auto ratio = [this](std::size_t i) {
+        return row.flutterRatios.empty() ? row.flutterConduction : row.flutterRatios[i % row.flutterRatios.size()];
+    };
     const std::vector<BeatInfo> &beats = model.beats;
     for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+        const int n = ratio(i);
         const double from = beats[i].qrsOnset - row.flutterLead;
         const double cycle = (beats[i + 1].qrsOnset - beats[i].qrsOnset) / n;
         if (i == 0)
@@ -356,7 +360,7 @@ void Builder::addFlutter()
             troughs.push_back(from + k * cycle);
     }
     if (beats.size() >= 2) {
-        const double cycle = (beats.back().qrsOnset - beats[beats.size() - 2].qrsOnset) / n;
+        const double cycle = (beats.back().qrsOnset - beats[beats.size() - 2].qrsOnset) / ratio(beats.size() - 2);
         for (double t = beats.back().qrsOnset - row.flutterLead; t < kStripSeconds + 0.5; t += cycle)
             troughs.push_back(t);
     }
@@ -500,29 +504,13 @@ void StripModel::sample(double t0, double dt, std::span<float> out) const
     }
 }
 
-StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
+namespace {
+
+// The beats of the row, one per marked letter, peaking in the middle of the given columns,
+// with their waves, atrial activity and emphasis.
+StripModel drawBeats(const RhythmRow &row, std::string_view marksOnly, const std::vector<double> &columns,
+                     std::uint64_t seed)
 {
-    std::string marksOnly;
-    for (char c : row.beats)
-        if (!isBlockedP(c))
-            marksOnly.push_back(c);
-    QUORVEL_CHECK(marksOnly.size() == marks.first.size());
-
-    const std::vector<PeakWindow> windows = peakWindows(row, marks);
-    std::vector<double> columns;
-    for (const PeakWindow &w : windows)
-        columns.push_back(w.target);
-    keepCadence(row, windows, columns);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i] = std::clamp(std::round(columns[i]), windows[i].low, windows[i].high);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const bool complex = marksOnly[i] != 'F' && marksOnly[i] != '-';
-        const double markColumn = twipsToPx(std::min(marks.first[i], marks.second[i]));
-        const double lastInView = marks.rightEdge - 2; // the peak and a column of the downstroke
-        if (complex && markColumn < marks.rightEdge && columns[i] > lastInView)
-            columns[i] = std::max(windows[i].low, lastInView);
-    }
-
     Builder b{row, Random(seed), {}};
     b.model.lead = row.lead;
     b.placeBeats(columns, marksOnly);
@@ -546,6 +534,49 @@ StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
     std::sort(b.model.waves.begin(), b.model.waves.end(),
               [](const Wave &x, const Wave &y) { return x.start() < y.start(); });
     return std::move(b.model);
+}
+
+std::string marksOf(std::string_view letters)
+{
+    std::string marksOnly;
+    for (char c : letters)
+        if (!isBlockedP(c))
+            marksOnly.push_back(c);
+    return marksOnly;
+}
+
+} // namespace
+
+StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed)
+{
+    const std::string marksOnly = marksOf(row.beats);
+    QUORVEL_CHECK(marksOnly.size() == marks.first.size());
+
+    const std::vector<PeakWindow> windows = peakWindows(row, marks);
+    std::vector<double> columns;
+    for (const PeakWindow &w : windows)
+        columns.push_back(w.target);
+    keepCadence(row, windows, columns);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i] = std::clamp(std::round(columns[i]), windows[i].low, windows[i].high);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool complex = marksOnly[i] != 'F' && marksOnly[i] != '-';
+        const double markColumn = twipsToPx(std::min(marks.first[i], marks.second[i]));
+        const double lastInView = marks.rightEdge - 2; // the peak and a column of the downstroke
+        if (complex && markColumn < marks.rightEdge && columns[i] > lastInView)
+            columns[i] = std::max(windows[i].low, lastInView);
+    }
+    return drawBeats(row, marksOnly, columns, seed);
+}
+
+StripModel buildStripAt(const RhythmRow &row, std::span<const double> peaks, std::uint64_t seed)
+{
+    const std::string marksOnly = marksOf(row.beats);
+    QUORVEL_CHECK(marksOnly.size() == peaks.size());
+    std::vector<double> columns;
+    for (const double t : peaks)
+        columns.push_back(std::round(pxAt(t) - 0.5)); // the column the peak falls in
+    return drawBeats(row, marksOnly, columns, seed);
 }
 
 } // namespace ecg

@@ -78,4 +78,9 @@ inline constexpr double kStripSeconds = 7.0;
 
 StripModel buildStrip(const RhythmRow &row, MarkLists marks, std::uint64_t seed);
 
+// The row's beats at given times instead: one peak (seconds from the strip's left edge) for each
+// letter of `row.beats` but the P waves that are not conducted; each peak is drawn in the middle
+// of the pixel column it falls in. What a strip that belongs to no case is drawn from.
+StripModel buildStripAt(const RhythmRow &row, std::span<const double> peaks, std::uint64_t seed);
+
 } // namespace ecg

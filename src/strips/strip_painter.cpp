@@ -450,17 +450,37 @@ double caseBaseline(int caseNumber)
 }
 
 
+namespace {
+
+QImage blankPicture(QSize size, qreal dpr, const QColor &colour)
+{
+    QImage image(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr)),
+                 QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+QImage paintPaper(QSize size, double baseline, qreal devicePixelRatio)
+{
+    QImage image = blankPicture(size, devicePixelRatio, palette::kPaper);
+    paintGrid(image, baseline * devicePixelRatio, devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
 QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
                   qreal devicePixelRatio)
 {
     const qreal dpr = devicePixelRatio;
-    QImage image(static_cast<int>(std::ceil(layout.size.width() * dpr)),
-                 static_cast<int>(std::ceil(layout.size.height() * dpr)), QImage::Format_RGB32);
-    const bool paper = content.background == StripBackground::Paper;
-    image.fill(paper ? palette::kPaper : palette::kMonitor);
-    if (paper)
-        paintGrid(image, layout.baseline * dpr, dpr);
-    image.setDevicePixelRatio(dpr);
+    QImage image;
+    if (content.background == StripBackground::Paper) {
+        image = paintPaper(layout.size, layout.baseline, dpr);
+    } else {
+        image = blankPicture(layout.size, dpr, palette::kMonitor);
+        image.setDevicePixelRatio(dpr);
+    }
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -480,7 +500,7 @@ QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const Pict
         painter.atrialWaves();
     if (content.marking == StripMarking::QrsComplexes)
         painter.qrsComplexes();
-    if (paper && !strip.lead.empty())
+    if (content.background == StripBackground::Paper && !strip.lead.empty())
         painter.leadName(QString::fromUtf8(strip.lead.data(), static_cast<qsizetype>(strip.lead.size())));
     return image;
 }

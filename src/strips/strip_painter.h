@@ -34,6 +34,10 @@ struct TraceLayout {
 // the band that every slot of the case shows.
 double caseBaseline(int caseNumber);
 
+// Recording paper without a trace, its grid laid as under a trace whose baseline stands at
+// `baseline` (pixels from the top): a major line on the baseline, lines every 1 mm and 5 mm.
+QImage paintPaper(QSize size, double baseline, qreal devicePixelRatio);
+
 // Paints one picture of a strip at the given device pixel ratio. The returned image has that
 // ratio set and a size of layout.size × ratio device pixels.
 QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,

@@ -31,7 +31,8 @@ QImage renderStrip(StripId id, qreal devicePixelRatio = 1.0);
 // The same as a pixmap; needs a QGuiApplication.
 QPixmap stripPixmap(StripId id, qreal devicePixelRatio = 1.0);
 
-// The cache's budget in bytes (16 MB unless set), and what it holds now.
+// The picture cache's budget in bytes (16 MB unless set), and what it holds now; the quiz's
+// pictures (strips/quiz_pictures.h) are kept in the same cache.
 void setStripCacheBudget(qint64 bytes);
 qint64 stripCacheBytes();
 void clearStripCache();

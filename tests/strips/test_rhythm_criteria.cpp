@@ -1,44 +1,99 @@
-// Each case's monitor strip, measured on its pixels, meets the textbook criteria of the rhythm
-// it is named after: rates, regularity, QRS width and shape, the P waves and their relation
-// to the QRS.
+// Each case's monitor strip and each quiz question's strip, measured on its pixels, meets the
+// textbook criteria of the rhythm it is named after (a question's strip: the rhythm of its
+// right caption): rates, regularity, QRS width and shape, the P waves and their relation to the
+// QRS. Every check is a row per strip; the question strips of a rhythm join the rows of its case.
 
 #include "trace_reader.h"
 
-#include "sweep/sweep_tables.h"
 #include "catalogue/case_strips.h"
+#include "quizbank/question_bank.h"
+#include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
+#include "sweep/sweep_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using ecg::Rhythm;
+using enum ecg::Rhythm;
+
 double seconds(double px) { return px / kPxPerSecond; }
+// A bundle-branch block's QRS lasts 0.12 to 0.16 s; read from the pixels, its ends take in the
+// line's ink, a column at each.
+constexpr double kWideQrsReading = 0.16 + 2 / kPxPerSecond;
 int columns(double seconds) { return static_cast<int>(std::lround(seconds * kPxPerSecond)); }
+
+// A strip to measure: a case's monitor strip or a question's strip.
+struct StripRef {
+    int caseNumber = 0; // 1 … 27, or 0 for a question
+    int question = 0;   // 1 … 50, or 0 for a case
+
+    std::string name() const
+    {
+        if (caseNumber > 0)
+            return "case" + std::to_string(caseNumber);
+        return (question < 10 ? "q0" : "q") + std::to_string(question);
+    }
+    friend void PrintTo(const StripRef &r, std::ostream *out) { *out << r.name(); }
+};
+
+StripRef ofCase(int n) { return {n, 0}; }
+StripRef ofQuestion(int q) { return {0, q}; }
+
+// The rhythm the question's right caption names: what its strip must show.
+Rhythm answerOf(int question) { return *captionRhythm(quizQuestion(question).rightCaption()); }
+
+// The given cases' strips, then every question strip whose answer is one of the rhythms.
+std::vector<StripRef> rows(std::initializer_list<int> cases, std::initializer_list<Rhythm> rhythms)
+{
+    std::vector<StripRef> all;
+    for (const int n : cases)
+        all.push_back(ofCase(n));
+    for (int q = 1; q <= kQuestionCount; ++q)
+        if (std::find(rhythms.begin(), rhythms.end(), answerOf(q)) != rhythms.end())
+            all.push_back(ofQuestion(q));
+    return all;
+}
+
+template <typename Row> std::string rowName(const testing::TestParamInfo<Row> &info)
+{
+    if constexpr (std::is_same_v<Row, StripRef>)
+        return info.param.name();
+    else
+        return info.param.ref.name();
+}
 
 struct Beat {
     Complex qrs;
     int onset = 0; // columns
     int end = 0;
-    int mark = -1; // the index of the beat mark whose window holds its peak
+    int mark = -1; // on a case's strip, the index of the beat mark whose window holds its peak
 };
 
 struct Strip {
-    explicit Strip(int caseNumber) : trace(renderStrip({caseNumber, 1}))
+    explicit Strip(StripRef ref)
+        : trace(ref.question > 0 ? renderQuizPicture(QuizPicture::questionStrip(ref.question))
+                                 : renderStrip({ref.caseNumber, 1}))
     {
-        const SweepConfig &sweep = caseSweep(caseNumber);
         for (const Complex &c : trace.complexes()) {
             Beat b{c, trace.onsetOf(c), trace.endOf(c), -1};
-            for (std::size_t i = 0; i < sweep.sweepMarks.size(); ++i) {
-                const double p = sweep.sweepMarks[i].position / 15.0;
-                if (c.peak >= p - 5 && c.peak <= p + 12)
-                    b.mark = static_cast<int>(i);
+            if (ref.caseNumber > 0) {
+                const SweepConfig &sweep = caseSweep(ref.caseNumber);
+                for (std::size_t i = 0; i < sweep.sweepMarks.size(); ++i) {
+                    const double p = sweep.sweepMarks[i].position / 15.0;
+                    if (c.peak >= p - 5 && c.peak <= p + 12)
+                        b.mark = static_cast<int>(i);
+                }
             }
             beats.push_back(b);
         }
@@ -54,6 +109,12 @@ struct Strip {
         return all;
     }
     double qrsSeconds(const Beat &b) const { return seconds(b.end - b.onset); }
+    // Where F or f waves leave no baseline to read a QRS's ends from, its steep strokes still
+    // show a narrow complex: they span under 0.07 s (a wide complex's, 0.10 s or more).
+    bool steeplyNarrow(const Beat &b) const { return seconds(b.qrs.last - b.qrs.first) < 0.07; }
+    bool wide(const Beat &b) const { return qrsSeconds(b) >= 0.12; }
+    // Cut by the strip's edge: its width cannot be measured.
+    bool cut(const Beat &b) const { return b.onset == 0 || b.end >= trace.width() - 1; }
 
     // The P wave just before a beat: the last narrow wave (under 0.11 s) that ends before its
     // QRS, within 0.40 s of it and after the previous beat's T wave.
@@ -71,7 +132,8 @@ struct Strip {
     }
     double pr(std::size_t i) const { return seconds(beats[i].onset - pBefore(i)->start); }
 
-    // Upright narrow waves anywhere outside the QRS complexes: the visible P waves.
+    // Upright narrow low waves anywhere outside the QRS complexes: the visible P waves (a P
+    // wave stands under 0.25 mV; the T waves here are taller).
     std::vector<Bump> pWaves() const
     {
         std::vector<Bump> found;
@@ -79,7 +141,7 @@ struct Strip {
             bool inQrs = false;
             for (const Beat &b : beats)
                 inQrs = inQrs || (w.end >= b.onset && w.start <= b.end);
-            if (!inQrs && w.height >= 0.08 && seconds(w.end - w.start) < 0.11 && w.start > 0 &&
+            if (!inQrs && w.height >= 0.08 && w.height < 0.22 && seconds(w.end - w.start) < 0.11 && w.start > 0 &&
                 w.end < trace.width() - 1)
                 found.push_back(w);
         }
@@ -98,11 +160,25 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The intervals between neighbouring visible P waves: the P-P cycle where no P wave is hidden
+// between them.
+std::vector<double> ppIntervals(const std::vector<Bump> &p)
+{
+    std::vector<double> pp;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        if (seconds(p[i + 1].apex - p[i].apex) < 1.2)
+            pp.push_back(seconds(p[i + 1].apex - p[i].apex));
+    return pp;
+}
+
 // ---- QRS width: wide (0.12 s or more) where the beat is ventricular or conducted with a block.
 
 struct WidthRow {
-    int caseNumber;
-    const char *byMark; // n: narrow, w: wide, per beat mark
+    StripRef ref;
+    // Per beat mark on a case's strip, n: narrow, w: wide. On a question's strip, one letter for
+    // every beat: n, w, or p: wide exactly where premature (its RR shorter than the next).
+    const char *rule;
+    friend void PrintTo(const WidthRow &row, std::ostream *out) { *out << row.ref.name(); }
 };
 
 class QrsWidth : public testing::TestWithParam<WidthRow> {};
@@ -110,39 +186,65 @@ class QrsWidth : public testing::TestWithParam<WidthRow> {};
 TEST_P(QrsWidth, FollowsEachBeatsOrigin)
 {
     const WidthRow row = GetParam();
-    const Strip s(row.caseNumber);
+    const Strip s(row.ref);
     ASSERT_FALSE(s.beats.empty());
-    for (const Beat &b : s.beats) {
-        if (b.onset == 0 || b.end >= s.trace.width() - 1)
-            continue; // cut by the strip's edge
-        ASSERT_GE(b.mark, 0);
+    for (std::size_t i = 0; i < s.beats.size(); ++i) {
+        const Beat &b = s.beats[i];
+        if (s.cut(b))
+            continue;
+        char expected = row.rule[0];
+        if (row.ref.caseNumber > 0) {
+            ASSERT_GE(b.mark, 0);
+            expected = row.rule[b.mark];
+        } else if (expected == 'p') {
+            if (i == 0 || i + 1 >= s.beats.size())
+                continue;
+            expected = s.rr(i - 1) < 0.85 * s.rr(i) ? 'w' : 'n';
+        }
         const double width = s.qrsSeconds(b);
-        if (row.byMark[b.mark] == 'w')
+        if (expected == 'w')
             EXPECT_GE(width, 0.12) << "beat at column " << b.qrs.peak;
         else
             EXPECT_LT(width, 0.11) << "beat at column " << b.qrs.peak;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QrsWidth,
-                         testing::Values(WidthRow{2, "nnnnnnnnn"}, WidthRow{5, "nwnnnnnwnn"},
-                                         WidthRow{6, "nwnnnwnnwnn"}, WidthRow{7, "nwnwnwnwnw"},
-                                         WidthRow{8, "nwnnwnnwn"}, WidthRow{9, "nnnnwwwwwwwwwwwwww"},
-                                         WidthRow{11, "ww"}, WidthRow{13, "nnnnnnnn"}, WidthRow{16, "nnnnnnnn"},
-                                         WidthRow{17, "nnnnnnnnnn"}, WidthRow{18, "nnnnn"},
-                                         WidthRow{19, "nnnnnnnnnnnn"}, WidthRow{20, "nnnnnnnnn"},
-                                         WidthRow{22, "wwwww"}, WidthRow{23, "wwww"}, WidthRow{24, "wwwwwwww"},
-                                         WidthRow{25, "wwwwwwwww"}, WidthRow{26, "wwww"}),
-                         [](const testing::TestParamInfo<WidthRow> &info) {
-                             return "case" + std::to_string(info.param.caseNumber);
-                         });
+std::vector<WidthRow> widthRows()
+{
+    std::vector<WidthRow> all = {
+        {ofCase(2), "nnnnnnnnn"},  {ofCase(5), "nwnnnnnwnn"}, {ofCase(6), "nwnnnwnnwnn"},
+        {ofCase(7), "nwnwnwnwnw"}, {ofCase(8), "nwnnwnnwn"},  {ofCase(9), "nnnnwwwwwwwwwwwwww"},
+        {ofCase(11), "ww"},        {ofCase(13), "nnnnnnnn"},  {ofCase(16), "nnnnnnnn"},
+        {ofCase(17), "nnnnnnnnnn"}, {ofCase(18), "nnnnn"},    {ofCase(19), "nnnnnnnnnnnn"},
+        {ofCase(20), "nnnnnnnnn"}, {ofCase(22), "wwwww"},     {ofCase(23), "wwww"},
+        {ofCase(24), "wwwwwwww"},  {ofCase(25), "wwwwwwwww"}, {ofCase(26), "wwww"},
+    };
+    // Questions: by the rhythm of their answer. Ventricular tachycardia and complete block have
+    // their own checks, as the escape beats' width depends on where they arise; so have flutter,
+    // fibrillation and atrial tachycardia, whose waves leave no baseline to measure a QRS from.
+    for (const StripRef &r :
+         rows({}, {SinusArrhythmia, NormalSinusRhythm, SinusArrest, SinusBradycardia, SinusTachycardia,
+                   AtrialPrematureBeats, JunctionalTachycardia,
+                   JunctionalRhythm, JunctionalPrematureBeats, FirstDegreeAvBlock, SecondDegreeAvBlockTypeI}))
+        all.push_back({r, "n"});
+    for (const StripRef &r :
+         rows({}, {CardiacArrest, PulselessElectricalActivity, RightBundleBranchBlock, LeftBundleBranchBlock}))
+        all.push_back({r, "w"});
+    for (const StripRef &r :
+         rows({}, {VentricularTrigeminy, VentricularBigeminy, MultifocalVentricularPrematureBeats}))
+        all.push_back({r, "p"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, QrsWidth, testing::ValuesIn(widthRows()), rowName<WidthRow>);
 
 // ---- Ventricular rate and regularity of the regular rhythms.
 
 struct RateRow {
-    int caseNumber;
+    StripRef ref;
     double low; // per minute
     double high;
+    friend void PrintTo(const RateRow &row, std::ostream *out) { *out << row.ref.name(); }
 };
 
 class VentricularRate : public testing::TestWithParam<RateRow> {};
@@ -150,7 +252,7 @@ class VentricularRate : public testing::TestWithParam<RateRow> {};
 TEST_P(VentricularRate, IsInTheRhythmsRangeAndRegular)
 {
     const RateRow row = GetParam();
-    const Strip s(row.caseNumber);
+    const Strip s(row.ref);
     const std::vector<double> rr = s.rrs();
     ASSERT_GE(rr.size(), 2u);
     const double rate = 60 / mean(rr);
@@ -160,51 +262,83 @@ TEST_P(VentricularRate, IsInTheRhythmsRangeAndRegular)
                                 << *std::max_element(rr.begin(), rr.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VentricularRate,
-                         testing::Values(RateRow{3, 75, 95}, RateRow{14, 100, 150}, RateRow{15, 30, 59},
-                                         RateRow{16, 60, 100}, RateRow{18, 40, 60}, RateRow{19, 70, 130},
-                                         RateRow{20, 60, 100}, RateRow{22, 35, 50}, RateRow{23, 25, 40},
-                                         RateRow{24, 60, 100}, RateRow{25, 60, 100}, RateRow{27, 60, 100}),
-                         [](const testing::TestParamInfo<RateRow> &info) {
-                             return "case" + std::to_string(info.param.caseNumber);
-                         });
+std::vector<RateRow> rateRows()
+{
+    std::vector<RateRow> all = {
+        {ofCase(3), 75, 95},   {ofCase(14), 100, 150}, {ofCase(15), 30, 59},  {ofCase(16), 60, 100},
+        {ofCase(18), 40, 60},  {ofCase(19), 70, 130},  {ofCase(20), 60, 100}, {ofCase(22), 35, 50},
+        {ofCase(23), 25, 40},  {ofCase(24), 60, 100},  {ofCase(25), 60, 100}, {ofCase(27), 60, 100},
+    };
+    // The textbook's ranges for the questions.
+    const struct {
+        Rhythm rhythm;
+        double low, high;
+    } ranges[] = {
+        {NormalSinusRhythm, 60, 100},     {SinusBradycardia, 40, 59},     {SinusTachycardia, 101, 160},
+        {JunctionalRhythm, 40, 60},       {JunctionalTachycardia, 70, 130}, {FirstDegreeAvBlock, 60, 100},
+        {RightBundleBranchBlock, 50, 100}, {LeftBundleBranchBlock, 50, 100},
+    };
+    for (const auto &r : ranges)
+        for (const StripRef &ref : rows({}, {r.rhythm}))
+            all.push_back({ref, r.low, r.high});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, VentricularRate, testing::ValuesIn(rateRows()), rowName<RateRow>);
 
 // ---- Sinus rhythms: an upright P before every QRS, at a normal and constant PR.
 
-TEST(SinusRhythms, HaveAnUprightPBeforeEveryQrsAtANormalPr)
+class SinusConduction : public testing::TestWithParam<StripRef> {};
+
+TEST_P(SinusConduction, HasAnUprightPBeforeEveryQrsAtANormalPr)
 {
-    for (int n : {13, 14, 15, 16}) {
-        SCOPED_TRACE(testing::Message() << "case " << n);
-        const Strip s(n);
-        std::vector<double> prs;
-        for (std::size_t i = 0; i < s.beats.size(); ++i) {
-            if (s.beats[i].onset < columns(0.25))
-                continue; // its P wave may lie before the strip
-            const std::optional<Bump> p = s.pBefore(i);
-            ASSERT_TRUE(p) << "no P before the beat at column " << s.beats[i].qrs.peak;
-            EXPECT_GT(p->height, 0);
-            prs.push_back(s.pr(i));
-        }
-        EXPECT_GE(*std::min_element(prs.begin(), prs.end()), 0.12);
-        EXPECT_LE(*std::max_element(prs.begin(), prs.end()), 0.20);
-        EXPECT_LE(spread(prs), 0.02);
+    const Strip s(GetParam());
+    std::vector<double> prs;
+    for (std::size_t i = 0; i < s.beats.size(); ++i) {
+        if (s.beats[i].onset < columns(0.25))
+            continue; // its P wave may lie before the strip
+        const std::optional<Bump> p = s.pBefore(i);
+        ASSERT_TRUE(p) << "no P before the beat at column " << s.beats[i].qrs.peak;
+        EXPECT_GT(p->height, 0);
+        prs.push_back(s.pr(i));
     }
+    ASSERT_FALSE(prs.empty());
+    EXPECT_GE(*std::min_element(prs.begin(), prs.end()), 0.12);
+    EXPECT_LE(*std::max_element(prs.begin(), prs.end()), 0.20);
+    EXPECT_LE(spread(prs), 0.02);
 }
 
-TEST(SinusArrhythmia, VariesItsCycleByMoreThanAnEighthOfASecond)
+INSTANTIATE_TEST_SUITE_P(Strips, SinusConduction,
+                         testing::ValuesIn(rows({13, 14, 15, 16},
+                                                {SinusArrhythmia, SinusTachycardia, SinusBradycardia, NormalSinusRhythm,
+                                                 RightBundleBranchBlock, LeftBundleBranchBlock})),
+                         rowName<StripRef>);
+
+class SinusArrhythmiaStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(SinusArrhythmiaStrip, VariesItsCycleByMoreThanAnEighthOfASecond)
 {
-    const Strip s(13);
+    const Strip s(GetParam());
     EXPECT_GT(spread(s.rrs()), 0.12);
+    const double rate = 60 / mean(s.rrs());
+    EXPECT_GE(rate, 50);
+    EXPECT_LE(rate, 100);
 }
 
-TEST(SinusArrest, PauseIsNoWholeMultipleOfTheCycle)
+INSTANTIATE_TEST_SUITE_P(Strips, SinusArrhythmiaStrip, testing::ValuesIn(rows({13}, {SinusArrhythmia})),
+                         rowName<StripRef>);
+
+class SinusArrestStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(SinusArrestStrip, PauseIsNoWholeMultipleOfTheCycle)
 {
-    const Strip s(12);
+    const Strip s(GetParam());
     const std::vector<double> rr = s.rrs();
     const double pause = *std::max_element(rr.begin(), rr.end());
     const double cycle = median(rr);
     EXPECT_GT(pause / cycle, 1.5);
-    EXPECT_GT(std::abs(pause / cycle - 2), 0.12) << "a pause of exactly two cycles reads as sinoatrial block";
+    EXPECT_GT(std::abs(pause / cycle - std::round(pause / cycle)), 0.12)
+        << "a pause of a whole number of cycles reads as sinoatrial block";
     for (std::size_t i = 0; i < s.beats.size(); ++i) {
         if (s.beats[i].onset > columns(0.25)) {
             EXPECT_TRUE(s.pBefore(i)) << "beat at column " << s.beats[i].qrs.peak;
@@ -212,11 +346,21 @@ TEST(SinusArrest, PauseIsNoWholeMultipleOfTheCycle)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Strips, SinusArrestStrip, testing::ValuesIn(rows({12}, {SinusArrest})), rowName<StripRef>);
+
 // ---- Supraventricular ectopy.
 
-TEST(ParoxysmalAtrialTachycardia, RunsRegularlyAtItsOwnRateBetweenSinusBeats)
+struct RunRow {
+    StripRef ref;
+    bool sinusOnBothSides; // false: the strip begins or ends within the run
+    friend void PrintTo(const RunRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+class ParoxysmalAtrialTachycardiaStrip : public testing::TestWithParam<RunRow> {};
+
+TEST_P(ParoxysmalAtrialTachycardiaStrip, RunsRegularlyAtItsOwnRateBesideSinusBeats)
 {
-    const Strip s(1);
+    const Strip s(GetParam().ref);
     const std::vector<double> rr = s.rrs();
     // the run's cycles, after the coupling interval of its first beat
     std::vector<double> run;
@@ -227,15 +371,30 @@ TEST(ParoxysmalAtrialTachycardia, RunsRegularlyAtItsOwnRateBetweenSinusBeats)
     EXPECT_GE(60 / mean(run), 150);
     EXPECT_LE(60 / mean(run), 250);
     EXPECT_LE(spread(run), 0.02) << "the run is regular";
-    EXPECT_GT(rr.front(), 0.6) << "sinus before the run";
-    EXPECT_GT(rr.back(), 0.6) << "sinus after it";
+    for (const Beat &b : s.beats)
+        EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
+    if (GetParam().sinusOnBothSides) {
+        EXPECT_GT(rr.front(), 0.6) << "sinus before the run";
+        EXPECT_GT(rr.back(), 0.6) << "sinus after it";
+    } else {
+        EXPECT_TRUE(rr.front() > 0.6 || rr.back() > 0.6) << "sinus on one side of the run";
+    }
 }
 
-TEST(AtrialPrematureBeats, AreEarlyNarrowWithAP_AndResetTheSinus)
+INSTANTIATE_TEST_SUITE_P(Strips, ParoxysmalAtrialTachycardiaStrip,
+                         testing::Values(RunRow{ofCase(1), true}, RunRow{ofQuestion(9), true},
+                                         RunRow{ofQuestion(12), false}, RunRow{ofQuestion(15), true}),
+                         rowName<RunRow>);
+
+class AtrialPrematureStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(AtrialPrematureStrip, AreEarlyNarrowWithAP_AndResetTheSinus)
 {
-    const Strip s(2);
+    const Strip s(GetParam());
     const std::vector<double> rr = s.rrs();
     const double cycle = median(rr);
+    EXPECT_GE(60 / cycle, 60) << "on a sinus rhythm of 60 to 100";
+    EXPECT_LE(60 / cycle, 100);
     int premature = 0;
     for (std::size_t i = 1; i + 1 < s.beats.size(); ++i) {
         if (rr[i - 1] > 0.85 * cycle)
@@ -248,131 +407,222 @@ TEST(AtrialPrematureBeats, AreEarlyNarrowWithAP_AndResetTheSinus)
     EXPECT_GE(premature, 1);
 }
 
-TEST(AtrialFlutter, SawtoothAtTwoHundredFiftyToThreeHundredFiftyWithoutBaseline)
+INSTANTIATE_TEST_SUITE_P(Strips, AtrialPrematureStrip, testing::ValuesIn(rows({2}, {AtrialPrematureBeats})),
+                         rowName<StripRef>);
+
+class AtrialFlutterStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(AtrialFlutterStrip, SawtoothAtTwoHundredFiftyToThreeHundredFiftyWithoutBaseline)
 {
-    const Strip s(3);
-    std::vector<double> cycles;
-    for (std::size_t i = 0; i + 1 < s.beats.size(); ++i) {
-        // the troughs of the F waves between two complexes, from the bottom of the trace
-        std::vector<int> troughs;
-        for (int x = s.beats[i].end + 2; x < s.beats[i + 1].onset - 2; ++x) {
-            const int here = s.trace.column(x).bottom;
-            if (here >= s.trace.column(x - 1).bottom && here > s.trace.column(x + 1).bottom &&
-                here - s.trace.column(x - 6).bottom >= 4 && here - s.trace.column(x + 4).bottom >= 4)
-                troughs.push_back(x);
-        }
-        for (std::size_t k = 0; k + 1 < troughs.size(); ++k)
-            cycles.push_back(seconds(troughs[k + 1] - troughs[k]));
+    const Strip s(GetParam());
+    // the troughs of the F waves, from the bottom of the trace, away from the QRS complexes
+    auto nearQrs = [&](int x) {
+        for (const Beat &b : s.beats)
+            if (x >= b.qrs.first - 3 && x <= b.qrs.last + 3)
+                return true;
+        return false;
+    };
+    std::vector<int> troughs;
+    for (int x = 6; x + 4 < s.trace.width(); ++x) {
+        const int here = s.trace.column(x).bottom;
+        if (!nearQrs(x) && here >= s.trace.column(x - 1).bottom && here > s.trace.column(x + 1).bottom &&
+            here - s.trace.column(x - 6).bottom >= 4 && here - s.trace.column(x + 4).bottom >= 4)
+            troughs.push_back(x);
     }
+    // where the sawtooth runs into a QRS or a T wave a trough may not show: skip the double gaps
+    std::vector<double> cycles;
+    for (std::size_t k = 0; k + 1 < troughs.size(); ++k)
+        if (seconds(troughs[k + 1] - troughs[k]) < 0.30)
+            cycles.push_back(seconds(troughs[k + 1] - troughs[k]));
     ASSERT_GE(cycles.size(), 5u);
-    EXPECT_GE(60 / mean(cycles), 250);
-    EXPECT_LE(60 / mean(cycles), 350);
-    // four F waves to each beat: 4:1 conduction
-    EXPECT_NEAR(mean(s.rrs()) / mean(cycles), 4.0, 0.3);
+    const double cycle = mean(cycles);
+    EXPECT_GE(60 / cycle, 250);
+    EXPECT_LE(60 / cycle, 350);
+    // a whole number of F waves to each beat, from two to four: 2:1 to 4:1 conduction
+    for (const double rr : s.rrs()) {
+        const double ratio = rr / cycle;
+        EXPECT_NEAR(ratio, std::round(ratio), 0.3) << "RR " << rr;
+        EXPECT_GE(std::round(ratio), 2);
+        EXPECT_LE(std::round(ratio), 4);
+    }
     int flat = 0, between = 0;
     for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
-        for (int x = s.beats[i].end; x < s.beats[i + 1].onset; ++x, ++between)
+        for (int x = s.beats[i].qrs.last + 3; x < s.beats[i + 1].qrs.first - 3; ++x, ++between)
             flat += s.trace.column(x).bottom - s.trace.column(x).top <= 1 &&
                     s.trace.column(x - 1).top == s.trace.column(x).top && s.trace.column(x + 1).top == s.trace.column(x).top;
     EXPECT_LT(flat, between / 5) << "no isoelectric line between the F waves";
+    for (const Beat &b : s.beats)
+        EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
 }
 
-TEST(AtrialFibrillation, HasIrregularRRNoPWavesAndFWaves)
+INSTANTIATE_TEST_SUITE_P(Strips, AtrialFlutterStrip, testing::ValuesIn(rows({3}, {AtrialFlutter})), rowName<StripRef>);
+
+class AtrialFibrillationStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(AtrialFibrillationStrip, HasIrregularRRNoPWavesAndFWaves)
 {
-    const Strip s(4);
+    const Strip s(GetParam());
     const std::vector<double> rr = s.rrs();
     EXPECT_GE(spread(rr), 0.20);
     int alike = 0;
     for (std::size_t i = 0; i + 1 < rr.size(); ++i)
         alike += std::abs(rr[i + 1] - rr[i]) < 0.03;
     EXPECT_LE(alike, 1) << "absolutely irregular";
-    // no P: the trace just before each QRS averages out to the baseline
+    EXPECT_GE(60 / mean(rr), 60);
+    EXPECT_LE(60 / mean(rr), 150);
+    // no P: the trace just before each QRS averages out to the baseline (where the T wave before
+    // it has ended)
     double level = 0;
     int n = 0;
-    for (const Beat &b : s.beats)
-        for (int x = b.onset - columns(0.20); x < b.onset - columns(0.05); ++x)
-            if (x > 0)
+    for (std::size_t i = 1; i < s.beats.size(); ++i)
+        if (s.rr(i - 1) >= 0.55)
+            for (int x = s.beats[i].qrs.first - columns(0.22); x < s.beats[i].qrs.first - columns(0.07); ++x)
                 level += s.trace.level(x), ++n;
+    ASSERT_GT(n, 0);
     EXPECT_LT(std::abs(level / n), 0.05);
     // f waves: the trace between the beats rarely rests on the baseline
     int off = 0, between = 0;
     for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
-        for (int x = s.beats[i].end + columns(0.35); x < s.beats[i + 1].onset; ++x, ++between)
+        for (int x = s.beats[i].qrs.last + columns(0.40); x < s.beats[i + 1].qrs.first - columns(0.07); ++x, ++between)
             off += std::abs(s.trace.deflection(x)) > 1.5;
     EXPECT_GT(off, between / 3);
+    for (const Beat &b : s.beats)
+        EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
 }
 
-TEST(JunctionalBeats, ShowAnInvertedPJustBeforeTheQrsOrNone)
+INSTANTIATE_TEST_SUITE_P(Strips, AtrialFibrillationStrip, testing::ValuesIn(rows({4}, {AtrialFibrillation})),
+                         rowName<StripRef>);
+
+// Junctional beats: a retrograde P' just before the QRS (inverted, P'R under 0.12 s), or none
+// before it (hidden in the QRS or after it), never an upright sinus P.
+struct JunctionalRow {
+    StripRef ref;
+    bool pBeforeShows;
+    friend void PrintTo(const JunctionalRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+void expectJunctionalP(const Strip &s, std::size_t i, bool pBeforeShows)
 {
-    {
-        SCOPED_TRACE("case 17, premature beats");
-        const Strip s(17);
-        const double cycle = median(s.rrs());
-        int premature = 0;
-        for (std::size_t i = 1; i < s.beats.size(); ++i) {
-            if (s.rr(i - 1) > 0.75 * cycle)
-                continue;
-            ++premature;
-            const std::optional<Bump> p = s.pBefore(i);
-            ASSERT_TRUE(p);
-            EXPECT_LT(p->height, 0) << "retrograde P' is inverted";
-            EXPECT_LT(s.pr(i), 0.12);
-            // The P' resets the sinus node: its next P wave cannot come sooner than one cycle.
-            ASSERT_LT(i + 1, s.beats.size());
+    const std::optional<Bump> p = s.pBefore(i);
+    if (pBeforeShows) {
+        ASSERT_TRUE(p) << "beat at column " << s.beats[i].qrs.peak;
+    }
+    if (p) {
+        EXPECT_LT(p->height, 0) << "retrograde P' is inverted";
+        EXPECT_LT(s.pr(i), 0.12);
+    }
+}
+
+class JunctionalPrematureStrip : public testing::TestWithParam<JunctionalRow> {};
+
+TEST_P(JunctionalPrematureStrip, ShowAnInvertedPJustBeforeTheQrsOrNone)
+{
+    const Strip s(GetParam().ref);
+    const double cycle = median(s.rrs());
+    EXPECT_GE(60 / cycle, 60) << "on a sinus rhythm of 60 to 100";
+    EXPECT_LE(60 / cycle, 100);
+    int premature = 0;
+    for (std::size_t i = 1; i < s.beats.size(); ++i) {
+        if (s.rr(i - 1) > 0.75 * cycle)
+            continue;
+        ++premature;
+        expectJunctionalP(s, i, GetParam().pBeforeShows);
+        // On the case, the P' resets the sinus node: its next P wave cannot come sooner than one
+        // cycle after it.
+        const std::optional<Bump> p = s.pBefore(i);
+        if (GetParam().ref.caseNumber > 0 && p && i + 1 < s.beats.size()) {
             const std::optional<Bump> next = s.pBefore(i + 1);
             ASSERT_TRUE(next);
             EXPECT_GE(seconds(next->start - p->start), cycle - 0.02) << "P' at column " << p->start;
         }
-        EXPECT_GE(premature, 2);
     }
-    {
-        SCOPED_TRACE("case 18, escape rhythm");
-        const Strip s(18);
-        for (std::size_t i = 0; i < s.beats.size(); ++i) {
-            const std::optional<Bump> p = s.pBefore(i);
-            ASSERT_TRUE(p);
-            EXPECT_LT(p->height, 0);
-            EXPECT_LT(s.pr(i), 0.12);
-        }
+    EXPECT_GE(premature, GetParam().ref.caseNumber > 0 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, JunctionalPrematureStrip,
+                         testing::Values(JunctionalRow{ofCase(17), true}, JunctionalRow{ofQuestion(19), true},
+                                         JunctionalRow{ofQuestion(21), false}),
+                         rowName<JunctionalRow>);
+
+class JunctionalOwnRhythmStrip : public testing::TestWithParam<JunctionalRow> {};
+
+TEST_P(JunctionalOwnRhythmStrip, ShowsAnInvertedPJustBeforeEveryQrsOrNone)
+{
+    const Strip s(GetParam().ref);
+    for (std::size_t i = 0; i < s.beats.size(); ++i)
+        if (s.beats[i].onset > columns(0.25))
+            expectJunctionalP(s, i, GetParam().pBeforeShows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, JunctionalOwnRhythmStrip,
+                         testing::Values(JunctionalRow{ofCase(18), true}, JunctionalRow{ofQuestion(18), true},
+                                         JunctionalRow{ofQuestion(20), false}, JunctionalRow{ofQuestion(17), true}),
+                         rowName<JunctionalRow>);
+
+// The P' after the QRS: a small inverted wave within 0.20 s of the QRS onset, before the T wave.
+TEST(JunctionalRetrogradeP, ShowsAfterTheQrsOnQuestion20)
+{
+    const Strip s(ofQuestion(20));
+    int seen = 0;
+    for (const Beat &b : s.beats) {
+        if (s.cut(b))
+            continue;
+        const std::vector<Bump> after = s.trace.bumps(b.end, b.onset + columns(0.20));
+        ASSERT_FALSE(after.empty()) << "beat at column " << b.qrs.peak;
+        EXPECT_LT(after.front().height, 0) << "beat at column " << b.qrs.peak;
+        ++seen;
     }
-    {
-        SCOPED_TRACE("case 19, tachycardia: P' hidden in the QRS");
-        const Strip s(19);
-        for (std::size_t i = 1; i < s.beats.size(); ++i)
-            EXPECT_TRUE(s.trace.bumps(s.beats[i].onset - columns(0.16), s.beats[i].onset - 1).empty())
-                << "beat at column " << s.beats[i].qrs.peak;
-    }
+    EXPECT_GE(seen, 3);
+}
+
+TEST(JunctionalRetrogradeP, HidesInTheQrsOnCase19)
+{
+    const Strip s(ofCase(19));
+    for (std::size_t i = 1; i < s.beats.size(); ++i)
+        EXPECT_TRUE(s.trace.bumps(s.beats[i].onset - columns(0.16), s.beats[i].onset - 1).empty())
+            << "beat at column " << s.beats[i].qrs.peak;
 }
 
 // ---- Ventricular ectopy.
 
-TEST(VentricularPrematureBeats, HaveAnOppositeTAndAFullyCompensatoryPause)
+class VentricularPrematureStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(VentricularPrematureStrip, HaveNoPAnOppositeTAndAFullyCompensatoryPause)
 {
-    for (int n : {5, 7, 8}) {
-        SCOPED_TRACE(testing::Message() << "case " << n);
-        const Strip s(n);
-        const double cycle = median(s.rrs());
-        int checked = 0;
-        for (std::size_t i = 1; i + 1 < s.beats.size(); ++i) {
-            const Beat &b = s.beats[i];
-            if (s.qrsSeconds(b) < 0.12)
-                continue;
-            EXPECT_FALSE(s.pBefore(i)) << "no P before a ventricular beat";
-            const std::vector<Bump> after = s.trace.bumps(b.end + 1, b.end + columns(0.40));
-            ASSERT_FALSE(after.empty());
-            EXPECT_LT(after.front().height * b.qrs.deflection, 0) << "T opposite to the QRS";
-            if (n == 5) {
-                EXPECT_NEAR(s.rr(i - 1) + s.rr(i), 2 * cycle, 0.04) << "fully compensatory pause";
-                ++checked;
-            }
+    const Strip s(GetParam());
+    // the sinus cycle, from neighbouring narrow beats (none in bigeminy)
+    std::vector<double> sinus;
+    for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
+        if (!s.wide(s.beats[i]) && !s.wide(s.beats[i + 1]))
+            sinus.push_back(s.rr(i));
+    int wide = 0;
+    for (std::size_t i = 1; i + 1 < s.beats.size(); ++i) {
+        const Beat &b = s.beats[i];
+        if (!s.wide(b))
+            continue;
+        ++wide;
+        EXPECT_FALSE(s.pBefore(i)) << "no P before a ventricular beat";
+        const std::vector<Bump> after = s.trace.bumps(b.end + 1, b.end + columns(0.40));
+        ASSERT_FALSE(after.empty());
+        EXPECT_LT(after.front().height * b.qrs.deflection, 0) << "T opposite to the QRS";
+        // the question strips' pauses, and case 5's; the other cases' beats keep their marks
+        const bool compensates = GetParam().question > 0 || GetParam().caseNumber == 5;
+        if (compensates && !sinus.empty() && !s.wide(s.beats[i - 1]) && !s.wide(s.beats[i + 1])) {
+            EXPECT_LT(s.rr(i - 1), 0.85 * median(sinus)) << "premature";
+            EXPECT_NEAR(s.rr(i - 1) + s.rr(i), 2 * median(sinus), 0.04) << "fully compensatory pause";
         }
-        EXPECT_TRUE(n != 5 || checked >= 1);
     }
+    EXPECT_GE(wide, 1);
 }
 
-// Each premature beat comes clearly before the sinus beat it replaces and the pause after it is
-// clearly longer: against the cycle the two intervals make together (the sinus cycle, where the
-// pause is compensatory), which stays near the sinus cycle of the strip where one is shown.
+INSTANTIATE_TEST_SUITE_P(Strips, VentricularPrematureStrip,
+                         testing::ValuesIn(rows({5, 7, 8}, {VentricularBigeminy, VentricularTrigeminy,
+                                                            MultifocalVentricularPrematureBeats})),
+                         rowName<StripRef>);
+
+// Each premature beat on a case comes clearly before the sinus beat it replaces and the pause
+// after it is clearly longer: against the cycle the two intervals make together (the sinus cycle,
+// where the pause is compensatory), which stays near the sinus cycle of the strip where one is shown.
 struct PrematureRow {
     int caseNumber;
     double couplingAtMost; // of the cycle
@@ -384,7 +634,7 @@ class PrematureTiming : public testing::TestWithParam<PrematureRow> {};
 TEST_P(PrematureTiming, CouplingShortAndPauseLongAgainstTheSinusCycle)
 {
     const PrematureRow row = GetParam();
-    const Strip s(row.caseNumber);
+    const Strip s(ofCase(row.caseNumber));
     std::vector<double> sinus;
     for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
         if (s.qrsSeconds(s.beats[i]) < 0.11 && s.qrsSeconds(s.beats[i + 1]) < 0.11)
@@ -444,12 +694,54 @@ TEST(VentricularPrematureBeats, HideTheSinusPWaveDueWithinThem)
     }
 }
 
-TEST(MultifocalVentricularBeats, ShowDifferentShapesAndCouplings)
+// Bigeminy: every second beat ventricular; trigeminy: every third.
+struct GroupRow {
+    StripRef ref;
+    int period;
+    friend void PrintTo(const GroupRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+class VentricularGroupBeats : public testing::TestWithParam<GroupRow> {};
+
+TEST_P(VentricularGroupBeats, PutAVentricularBeatAtEveryNthPlace)
 {
-    const Strip s(6);
+    const Strip s(GetParam().ref);
+    std::string widths;
+    for (const Beat &b : s.beats)
+        widths += s.cut(b) ? '?' : (s.wide(b) ? 'w' : 'n');
+    const std::size_t first = widths.find('w');
+    ASSERT_NE(first, std::string::npos);
+    int wide = 0;
+    for (std::size_t i = first % static_cast<std::size_t>(GetParam().period); i < widths.size(); ++i) {
+        if (widths[i] == '?')
+            continue;
+        const bool ventricular = (i - first) % static_cast<std::size_t>(GetParam().period) == 0;
+        EXPECT_EQ(ventricular ? 'w' : 'n', widths[i]) << "beat " << i << " of " << widths;
+        wide += ventricular;
+    }
+    EXPECT_GE(wide, 3);
+}
+
+std::vector<GroupRow> groupRows()
+{
+    std::vector<GroupRow> all = {{ofCase(7), 2}, {ofCase(8), 3}};
+    for (const StripRef &r : rows({}, {VentricularBigeminy}))
+        all.push_back({r, 2});
+    for (const StripRef &r : rows({}, {VentricularTrigeminy}))
+        all.push_back({r, 3});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, VentricularGroupBeats, testing::ValuesIn(groupRows()), rowName<GroupRow>);
+
+class MultifocalVentricularStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(MultifocalVentricularStrip, ShowDifferentShapesAndCouplings)
+{
+    const Strip s(GetParam());
     std::vector<double> deflections, couplings;
     for (std::size_t i = 1; i < s.beats.size(); ++i)
-        if (s.qrsSeconds(s.beats[i]) >= 0.12 && s.beats[i].end < s.trace.width() - 1) {
+        if (s.wide(s.beats[i]) && s.beats[i].end < s.trace.width() - 1) {
             deflections.push_back(s.beats[i].qrs.deflection);
             couplings.push_back(s.rr(i - 1));
         }
@@ -457,22 +749,56 @@ TEST(MultifocalVentricularBeats, ShowDifferentShapesAndCouplings)
     const auto [low, high] = std::minmax_element(deflections.begin(), deflections.end());
     EXPECT_LT(*low, 0) << "one focus points down";
     EXPECT_GT(*high, 0) << "another points up";
-    EXPECT_GE(spread(couplings), 0.12) << "couplings that differ at a glance";
+    EXPECT_GE(spread(couplings), GetParam().caseNumber > 0 ? 0.12 : 0.04) << "couplings that differ";
 }
 
-TEST(VentricularTachycardia, FollowsSinusBeatsWithARegularWideRun)
+INSTANTIATE_TEST_SUITE_P(Strips, MultifocalVentricularStrip,
+                         testing::ValuesIn(rows({6}, {MultifocalVentricularPrematureBeats})), rowName<StripRef>);
+
+struct TachycardiaRow {
+    StripRef ref;
+    double low; // per minute, the run
+    double high;
+    double sinusRate; // per minute, of the beats before the run; 0 where the run fills the strip
+    friend void PrintTo(const TachycardiaRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+class VentricularTachycardiaStrip : public testing::TestWithParam<TachycardiaRow> {};
+
+TEST_P(VentricularTachycardiaStrip, IsARegularWideRun)
 {
-    const Strip s(9);
+    const TachycardiaRow row = GetParam();
+    const Strip s(row.ref);
     std::vector<double> run;
     for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
-        if (s.qrsSeconds(s.beats[i]) >= 0.12 && s.qrsSeconds(s.beats[i + 1]) >= 0.12)
+        if (s.wide(s.beats[i]) && s.wide(s.beats[i + 1]))
             run.push_back(s.rr(i));
     ASSERT_GE(run.size(), 3u);
-    EXPECT_GE(60 / mean(run), 150);
-    EXPECT_LE(60 / mean(run), 200);
-    EXPECT_LE(spread(run), 0.03);
-    EXPECT_NEAR(60 / s.rr(0), 120, 10) << "the sinus beats before it";
+    EXPECT_GE(60 / mean(run), row.low);
+    EXPECT_LE(60 / mean(run), row.high);
+    // regular as the regular rhythms above (a sinus P wave that rides on a wide complex moves
+    // the column of its broad peak)
+    EXPECT_LE(spread(run), 0.04);
+    // narrow sinus beats before the run, wide beats from its first to the strip's end
+    std::size_t first = 0;
+    while (first < s.beats.size() && !s.wide(s.beats[first]))
+        ++first;
+    for (std::size_t i = first; i < s.beats.size(); ++i)
+        if (!s.cut(s.beats[i]))
+            EXPECT_TRUE(s.wide(s.beats[i])) << "beat at column " << s.beats[i].qrs.peak;
+    if (row.sinusRate > 0) {
+        ASSERT_GE(first, 2u);
+        EXPECT_NEAR(60 / s.rr(0), row.sinusRate, 10) << "the sinus beats before it";
+    } else {
+        EXPECT_EQ(first, 0u) << "the run fills the strip";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Strips, VentricularTachycardiaStrip,
+                         testing::Values(TachycardiaRow{ofCase(9), 150, 200, 120},
+                                         TachycardiaRow{ofQuestion(25), 120, 250, 0},
+                                         TachycardiaRow{ofQuestion(27), 120, 250, 78}),
+                         rowName<TachycardiaRow>);
 
 // The arrows of a picture that marks the P waves: the columns of their shafts, left to right.
 std::vector<int> arrowColumns(const QImage &picture)
@@ -504,7 +830,7 @@ std::vector<int> arrowColumns(const QImage &picture)
 // sinus beats: within the run the atrial rhythm counts as not measurable.
 TEST(VentricularTachycardia, LetsTheSinusPWavesMarchThroughTheRunUnmarked)
 {
-    const Strip s(9);
+    const Strip s(ofCase(9));
     int runStart = -1;
     for (const Beat &b : s.beats)
         if (runStart < 0 && s.qrsSeconds(b) >= 0.12)
@@ -537,9 +863,12 @@ TEST(VentricularTachycardia, LetsTheSinusPWavesMarchThroughTheRunUnmarked)
         EXPECT_LT(a, runStart) << "no P wave of the run is marked";
 }
 
-TEST(VentricularFibrillation, IsIrregularWavesWithoutBaseline)
+class VentricularFibrillationStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(VentricularFibrillationStrip, IsIrregularWavesWithoutBaseline)
 {
-    const TraceReader trace(renderStrip({10, 1}));
+    const Strip s(GetParam());
+    const TraceReader &trace = s.trace;
     // each crest's height over the troughs beside it, and the crests' spacing
     std::vector<double> heights, gaps;
     int lastCrest = -1;
@@ -568,85 +897,203 @@ TEST(VentricularFibrillation, IsIrregularWavesWithoutBaseline)
     EXPECT_LT(seconds(longest), 0.08) << "no flat stretch";
 }
 
-TEST(CardiacArrest, ShowsTwoAgonalComplexesThenAFlatLineFromColumn113)
+INSTANTIATE_TEST_SUITE_P(Strips, VentricularFibrillationStrip,
+                         testing::ValuesIn(rows({10}, {VentricularFibrillation})), rowName<StripRef>);
+
+struct ArrestRow {
+    StripRef ref;
+    std::size_t complexes;
+    int flatFrom; // column; 0: from the last complex's T wave on
+    friend void PrintTo(const ArrestRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+class CardiacArrestStrip : public testing::TestWithParam<ArrestRow> {};
+
+TEST_P(CardiacArrestStrip, ShowsAgonalComplexesThenAFlatLine)
 {
-    const Strip s(11);
-    ASSERT_EQ(s.beats.size(), 2u);
+    const ArrestRow row = GetParam();
+    const Strip s(row.ref);
+    ASSERT_EQ(s.beats.size(), row.complexes);
     for (std::size_t i = 0; i < s.beats.size(); ++i)
         EXPECT_FALSE(s.pBefore(i));
-    for (int x = 113; x < s.trace.width(); ++x)
+    const int from = row.flatFrom > 0 ? row.flatFrom : s.beats.back().end + columns(0.5);
+    EXPECT_GE(seconds(s.trace.width() - from), 4.0) << "the flat line fills most of the strip";
+    for (int x = from; x < s.trace.width(); ++x)
         ASSERT_LE(std::abs(s.trace.deflection(x)), 1.0) << "column " << x;
 }
 
-TEST(PulselessElectricalActivity, IsSlowWideComplexesWithoutP)
+INSTANTIATE_TEST_SUITE_P(Strips, CardiacArrestStrip,
+                         testing::Values(ArrestRow{ofCase(11), 2, 113}, ArrestRow{ofQuestion(26), 1, 0}),
+                         rowName<ArrestRow>);
+
+class PulselessElectricalActivityStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(PulselessElectricalActivityStrip, IsSlowWideComplexesWithoutP)
 {
-    const Strip s(26);
+    const Strip s(GetParam());
     EXPECT_LT(60 / mean(s.rrs()), 40);
     for (std::size_t i = 0; i < s.beats.size(); ++i)
         EXPECT_FALSE(s.pBefore(i));
 }
 
+INSTANTIATE_TEST_SUITE_P(Strips, PulselessElectricalActivityStrip,
+                         testing::ValuesIn(rows({26}, {PulselessElectricalActivity})), rowName<StripRef>);
+
 // ---- AV conduction.
 
-TEST(FirstDegreeBlock, ConductsEveryPWithAConstantPrOverAFifthOfASecond)
+struct PrRow {
+    StripRef ref;
+    double low; // s
+    double high;
+    friend void PrintTo(const PrRow &row, std::ostream *out) { *out << row.ref.name(); }
+};
+
+class FirstDegreeBlockStrip : public testing::TestWithParam<PrRow> {};
+
+TEST_P(FirstDegreeBlockStrip, ConductsEveryPWithAConstantLongPr)
 {
-    const Strip s(20);
+    const Strip s(GetParam().ref);
     std::vector<double> prs;
     for (std::size_t i = 0; i < s.beats.size(); ++i)
-        if (s.beats[i].onset > columns(0.35))
+        if (s.beats[i].onset > columns(0.45)) {
+            ASSERT_TRUE(s.pBefore(i)) << "beat at column " << s.beats[i].qrs.peak;
+            EXPECT_GT(s.pBefore(i)->height, 0);
             prs.push_back(s.pr(i));
-    ASSERT_GE(prs.size(), 6u);
-    EXPECT_GT(*std::min_element(prs.begin(), prs.end()), 0.20);
+        }
+    ASSERT_GE(prs.size(), 4u);
+    EXPECT_GT(*std::min_element(prs.begin(), prs.end()), GetParam().low);
+    EXPECT_LE(*std::max_element(prs.begin(), prs.end()), GetParam().high);
     EXPECT_LE(spread(prs), 0.02);
     EXPECT_EQ(s.pWaves().size(), s.beats.size()) << "no P wave without its QRS";
 }
 
-TEST(SecondDegreeBlockTypeOne, LengthensThePrUntilAPIsDropped)
+std::vector<PrRow> firstDegreeRows()
 {
-    const Strip s(21);
-    const double cycle = median(s.rrs());
+    std::vector<PrRow> all = {{ofCase(20), 0.20, 0.40}};
+    for (const StripRef &r : rows({}, {FirstDegreeAvBlock}))
+        all.push_back({r, 0.22, 0.40});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, FirstDegreeBlockStrip, testing::ValuesIn(firstDegreeRows()), rowName<PrRow>);
+
+// The beats that end a group of a second-degree block: a pause follows them, longer than 1.3 of
+// the shortest RR.
+std::vector<std::size_t> groupEnds(const Strip &s)
+{
+    const std::vector<double> rr = s.rrs();
+    const double shortest = *std::min_element(rr.begin(), rr.end());
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i + 1 < s.beats.size(); ++i)
+        if (rr[i] > 1.3 * shortest)
+            ends.push_back(i);
+    return ends;
+}
+
+class SecondDegreeBlockTypeOneStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(SecondDegreeBlockTypeOneStrip, LengthensThePrUntilAPIsDropped)
+{
+    const Strip s(GetParam());
+    const std::vector<Bump> p = s.pWaves();
+    const double pp = median(ppIntervals(p));
+    if (GetParam().question > 0) {
+        EXPECT_GE(60 / pp, 60) << "atrial rate";
+        EXPECT_LE(60 / pp, 100);
+    }
+    const std::vector<std::size_t> ends = groupEnds(s);
     int groups = 0;
-    for (std::size_t i = 1; i + 1 < s.beats.size(); ++i) {
-        if (s.rr(i) < 1.3 * cycle)
-            continue; // beat i ends a group: a pause follows
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const std::size_t i = ends[k];
+        if (i == 0 || s.beats[i - 1].onset < columns(0.45))
+            continue; // the group's start lies before the strip
         ++groups;
         EXPECT_GT(s.pr(i), s.pr(i - 1) + 0.04) << "PR grows within the group";
         EXPECT_LT(s.pr(i + 1), s.pr(i) - 0.04) << "and starts short again after the pause";
-        EXPECT_LT(s.rr(i), 2 * cycle) << "the pause is shorter than two cycles";
+        EXPECT_LT(s.rr(i), 2 * pp) << "the pause is shorter than two P-P cycles";
         // the P wave that was not conducted stands in the pause
         int blocked = 0;
-        for (const Bump &p : s.pWaves())
-            blocked += p.start > s.beats[i].end + columns(0.2) && p.end < s.beats[i + 1].onset - columns(0.25);
+        for (const Bump &w : p)
+            blocked += w.start > s.beats[i].end + columns(0.2) && w.end < s.beats[i + 1].onset - columns(0.25);
         EXPECT_EQ(blocked, 1);
+        // 3:2 to 5:4: two to four beats between one pause and the next
+        if (k > 0) {
+            EXPECT_GE(i - ends[k - 1], 2u);
+            EXPECT_LE(i - ends[k - 1], 4u);
+            for (std::size_t j = ends[k - 1] + 2; j <= i; ++j)
+                EXPECT_GT(s.pr(j), s.pr(j - 1) + 0.03) << "beat at column " << s.beats[j].qrs.peak;
+        }
     }
     EXPECT_GE(groups, 2);
 }
 
-TEST(SecondDegreeBlockTypeTwo, DropsPWavesAtAConstantPr)
+INSTANTIATE_TEST_SUITE_P(Strips, SecondDegreeBlockTypeOneStrip,
+                         testing::ValuesIn(rows({21}, {SecondDegreeAvBlockTypeI})), rowName<StripRef>);
+
+class SecondDegreeBlockTypeTwoStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(SecondDegreeBlockTypeTwoStrip, DropsPWavesAtAConstantPr)
 {
-    const Strip s(22);
+    const Strip s(GetParam());
     std::vector<double> prs;
     for (std::size_t i = 0; i < s.beats.size(); ++i)
-        prs.push_back(s.pr(i));
+        if (s.beats[i].onset > columns(0.45))
+            prs.push_back(s.pr(i));
     EXPECT_LE(spread(prs), 0.02);
-    EXPECT_GE(s.pWaves().size(), 2 * s.beats.size() - 1) << "2:1, one P wave dropped after each beat";
+    const std::vector<Bump> p = s.pWaves();
+    const std::vector<double> pp = ppIntervals(p);
+    EXPECT_LE(spread(pp), 0.04) << "the atria keep their rhythm";
+    EXPECT_GE(60 / median(pp), 60) << "atrial rate";
+    EXPECT_LE(60 / median(pp), 100);
+    // P waves that no QRS follows within the PR, each alone: 2:1 to 4:3
+    std::vector<int> dropped;
+    for (const Bump &w : p) {
+        bool conducted = false;
+        for (const Beat &b : s.beats)
+            conducted = conducted || (b.onset > w.start && seconds(b.onset - w.start) < 0.35);
+        if (!conducted && w.end < s.trace.width() - columns(0.4))
+            dropped.push_back(w.start);
+    }
+    ASSERT_GE(dropped.size(), 2u);
+    for (std::size_t k = 0; k + 1 < dropped.size(); ++k) {
+        int between = 0;
+        for (const Beat &b : s.beats)
+            between += b.onset > dropped[k] && b.onset < dropped[k + 1];
+        EXPECT_GE(between, 1);
+        EXPECT_LE(between, 3);
+    }
 }
 
-TEST(ThirdDegreeBlock, MarchesPWavesThroughSlowWideComplexes)
+INSTANTIATE_TEST_SUITE_P(Strips, SecondDegreeBlockTypeTwoStrip,
+                         testing::ValuesIn(rows({22}, {SecondDegreeAvBlockTypeII})), rowName<StripRef>);
+
+class ThirdDegreeBlockStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(ThirdDegreeBlockStrip, MarchesPWavesThroughASlowRegularEscape)
 {
-    const Strip s(23);
+    const Strip s(GetParam());
     const std::vector<Bump> p = s.pWaves();
-    EXPECT_GT(p.size(), s.beats.size());
-    // P waves that fall on a QRS or a T wave are not seen; those seen keep one cycle
-    std::string apexes;
-    std::vector<double> pp;
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        apexes += std::to_string(p[i].apex) + " ";
-        if (seconds(p[i + 1].apex - p[i].apex) < 1.2)
-            pp.push_back(seconds(p[i + 1].apex - p[i].apex));
+    ASSERT_GE(p.size(), 3u);
+    // P waves that fall on a QRS or a T wave are not seen; those seen keep one cycle, each gap
+    // between them a whole number of cycles
+    std::vector<double> gaps;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        gaps.push_back(seconds(p[i + 1].apex - p[i].apex));
+    const double shortest = *std::min_element(gaps.begin(), gaps.end());
+    double total = 0, cycles = 0;
+    for (const double gap : gaps) {
+        const double k = std::round(gap / shortest);
+        EXPECT_NEAR(gap, k * shortest, 0.04) << "the atria keep their own rhythm";
+        total += gap, cycles += k;
     }
-    ASSERT_GE(pp.size(), 2u) << apexes;
-    EXPECT_NEAR(median(pp), 0.80, 0.05) << "the atria keep their own rate; P waves at " << apexes;
+    const double pp = total / cycles;
+    if (GetParam().caseNumber > 0) {
+        EXPECT_NEAR(pp, 0.80, 0.05);
+    } else {
+        EXPECT_GE(60 / pp, 60) << "atrial rate";
+        EXPECT_LE(60 / pp, 100);
+    }
+    EXPECT_GT(60 / pp, 1.2 * 60 / mean(s.rrs())) << "the atria beat faster than the ventricles";
     // no fixed relation: the nearest P before each QRS lies at a different distance every time
     std::vector<double> distance;
     for (const Beat &b : s.beats) {
@@ -658,14 +1105,34 @@ TEST(ThirdDegreeBlock, MarchesPWavesThroughSlowWideComplexes)
             distance.push_back(nearest);
     }
     EXPECT_GE(spread(distance), 0.15);
+    // the escape: regular, and as slow as where it arises, narrow from the junction at 40 to 60,
+    // wide from the ventricles at 20 to 40
+    const std::vector<double> rr = s.rrs();
+    ASSERT_GE(rr.size(), 2u);
+    EXPECT_LE(spread(rr), 0.04);
+    // (a P wave that runs into a narrow QRS lengthens its reading, not its steep strokes)
+    const bool wide = std::all_of(s.beats.begin(), s.beats.end(),
+                                  [&](const Beat &b) { return s.cut(b) || (s.wide(b) && !s.steeplyNarrow(b)); });
+    const bool narrow = std::all_of(s.beats.begin(), s.beats.end(), [&](const Beat &b) { return s.steeplyNarrow(b); });
+    ASSERT_TRUE(wide || narrow);
+    EXPECT_GE(60 / mean(rr), wide ? 20 : 40);
+    EXPECT_LE(60 / mean(rr), wide ? 40 : 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Strips, ThirdDegreeBlockStrip, testing::ValuesIn(rows({23}, {ThirdDegreeAvBlock})),
+                         rowName<StripRef>);
 
 // ---- Conduction in the ventricles.
 
-TEST(RightBundleBranchBlock, ShowsRsrPrimeInTheV1Lead)
+class RightBundleBranchBlockStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(RightBundleBranchBlockStrip, ShowsRsrPrimeInTheV1Lead)
 {
-    const Strip s(24);
+    const Strip s(GetParam());
     for (const Beat &b : s.beats) {
+        if (s.cut(b))
+            continue;
+        EXPECT_LE(s.qrsSeconds(b), kWideQrsReading) << "beat at column " << b.qrs.peak;
         // two upright peaks, the later one taller, with a dip between: the M shape
         std::vector<double> peaks;
         for (int x = b.onset + 1; x < b.end; ++x)
@@ -677,13 +1144,19 @@ TEST(RightBundleBranchBlock, ShowsRsrPrimeInTheV1Lead)
     }
 }
 
-TEST(LeftBundleBranchBlock, ShowsADeepBroadSAndADiscordantT)
+INSTANTIATE_TEST_SUITE_P(Strips, RightBundleBranchBlockStrip,
+                         testing::ValuesIn(rows({24}, {RightBundleBranchBlock})), rowName<StripRef>);
+
+class LeftBundleBranchBlockStrip : public testing::TestWithParam<StripRef> {};
+
+TEST_P(LeftBundleBranchBlockStrip, ShowsADeepBroadSAndADiscordantT)
 {
-    const Strip s(25);
+    const Strip s(GetParam());
     for (const Beat &b : s.beats) {
-        if (b.end >= s.trace.width() - 1)
-            continue;
+        if (s.cut(b) || b.end + columns(0.4) >= s.trace.width())
+            continue; // the beat or its T wave cut by the strip's edge
         EXPECT_LT(b.qrs.deflection, -0.6 * kPxPerMv) << "deep S";
+        EXPECT_LE(s.qrsSeconds(b), kWideQrsReading) << "beat at column " << b.qrs.peak;
         // broad and blunt: within 0.1 mV of its depth for 0.04 s, not a sharp V
         const double floor = b.qrs.deflection / kPxPerMv + 0.1;
         int atDepth = 0;
@@ -696,9 +1169,12 @@ TEST(LeftBundleBranchBlock, ShowsADeepBroadSAndADiscordantT)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Strips, LeftBundleBranchBlockStrip,
+                         testing::ValuesIn(rows({25}, {LeftBundleBranchBlock})), rowName<StripRef>);
+
 TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
 {
-    const Strip s(27);
+    const Strip s(ofCase(27));
     for (std::size_t i = 0; i < s.beats.size(); ++i) {
         const Beat &b = s.beats[i];
         if (b.end >= s.trace.width() - 1 || b.onset < columns(0.3))
@@ -718,6 +1194,84 @@ TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
         EXPECT_GE(seconds(b.qrs.first - deltaStart), 0.03) << "a slow, slurred start: the delta wave";
         EXPECT_GT(s.trace.level(b.qrs.first - 1) - s.trace.level(deltaStart), 0.12) << "rising along it";
         EXPECT_GE(seconds(b.end - deltaStart), 0.11) << "wide QRS";
+    }
+}
+
+// ---- Every question is held to its rhythm's criteria above, and no two strips are alike.
+
+// Each question is a row of the checks of the rhythm its right caption names.
+TEST(QuestionStrips, EveryAnswersRhythmHasItsCriteriaChecked)
+{
+    const std::vector<Rhythm> checked = {
+        SinusArrhythmia, NormalSinusRhythm, SinusArrest, SinusBradycardia, SinusTachycardia, AtrialFlutter,
+        ParoxysmalAtrialTachycardia, AtrialFibrillation, AtrialPrematureBeats, JunctionalTachycardia,
+        JunctionalRhythm, JunctionalPrematureBeats, VentricularTrigeminy, MultifocalVentricularPrematureBeats,
+        VentricularBigeminy, VentricularTachycardia, CardiacArrest, PulselessElectricalActivity,
+        VentricularFibrillation, FirstDegreeAvBlock, SecondDegreeAvBlockTypeI, SecondDegreeAvBlockTypeII,
+        ThirdDegreeAvBlock, RightBundleBranchBlock, LeftBundleBranchBlock};
+    for (int q = 1; q <= kQuestionCount; ++q)
+        EXPECT_NE(std::find(checked.begin(), checked.end(), answerOf(q)), checked.end()) << "question " << q;
+    // the rows listed by hand above
+    for (const int q : {9, 12, 15})
+        EXPECT_EQ(ParoxysmalAtrialTachycardia, answerOf(q));
+    for (const int q : {19, 21})
+        EXPECT_EQ(JunctionalPrematureBeats, answerOf(q));
+    for (const int q : {18, 20})
+        EXPECT_EQ(JunctionalRhythm, answerOf(q));
+    EXPECT_EQ(JunctionalTachycardia, answerOf(17));
+    for (const int q : {25, 27})
+        EXPECT_EQ(VentricularTachycardia, answerOf(q));
+    EXPECT_EQ(CardiacArrest, answerOf(26));
+}
+
+// Two RR sequences are alike when, at some alignment over three intervals or more, every
+// interval of one lies within 20 ms of the other's.
+bool alike(const std::vector<double> &a, const std::vector<double> &b)
+{
+    for (int shift = -static_cast<int>(b.size()); shift < static_cast<int>(a.size()); ++shift) {
+        int overlap = 0;
+        bool close = true;
+        for (int i = 0; i < static_cast<int>(a.size()) && close; ++i) {
+            const int j = i - shift;
+            if (j < 0 || j >= static_cast<int>(b.size()))
+                continue;
+            ++overlap;
+            close = std::abs(a[static_cast<std::size_t>(i)] - b[static_cast<std::size_t>(j)]) <= 0.020;
+        }
+        if (close && overlap >= 3)
+            return true;
+    }
+    return false;
+}
+
+// A student learns the rhythm, not the picture: questions with the same answer differ beat for
+// beat, and none repeats its rhythm's case strip.
+TEST(QuestionStrips, NoTwoStripsOfOneRhythmHaveTheSameRRSequence)
+{
+    std::vector<std::vector<double>> rr(kQuestionCount + 1);
+    std::vector<std::vector<int>> tops(kQuestionCount + 1);
+    for (int q = 1; q <= kQuestionCount; ++q) {
+        const Strip s(ofQuestion(q));
+        rr[static_cast<std::size_t>(q)] = s.rrs();
+        for (int x = 0; x < s.trace.width(); ++x)
+            tops[static_cast<std::size_t>(q)].push_back(s.trace.column(x).top);
+    }
+    for (int q = 1; q <= kQuestionCount; ++q) {
+        const std::vector<double> &mine = rr[static_cast<std::size_t>(q)];
+        for (int other = q + 1; other <= kQuestionCount; ++other) {
+            if (answerOf(other) != answerOf(q))
+                continue;
+            EXPECT_FALSE(alike(mine, rr[static_cast<std::size_t>(other)])) << "questions " << q << " and " << other;
+            EXPECT_NE(tops[static_cast<std::size_t>(q)], tops[static_cast<std::size_t>(other)]);
+        }
+        const Strip c(ofCase(ecg::caseOf(answerOf(q))));
+        if (mine.size() >= 3) {
+            EXPECT_FALSE(alike(mine, c.rrs())) << "question " << q << " and its case";
+        }
+        int differ = 0;
+        for (int x = 0; x < c.trace.width(); ++x)
+            differ += std::abs(c.trace.column(x).top - tops[static_cast<std::size_t>(q)][static_cast<std::size_t>(x)]) > 2;
+        EXPECT_GT(differ, c.trace.width() / 10) << "question " << q << " traces its case's strip";
     }
 }
 

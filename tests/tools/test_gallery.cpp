@@ -1,9 +1,12 @@
 // The gallery tool, run without a display into a fresh folder: its catalogue.json holds the 27 case records in
 // order, every field and every text byte for byte as the program shows it, its review page
 // shows each case's title and texts, it links a picture of every case screen in each view, and
-// screens/index.png holds the case index chart.
+// screens/index.png holds the case index chart; its quiz/bank.json holds the 50 questions as the
+// quiz asks them, its review page each question's strip and captions, and quiz-blind.html the
+// strips alone.
 
 #include "catalogue/case_catalogue.h"
+#include "quizbank/question_bank.h"
 #include "sound/sound_cue.h"
 
 #include <QDir>
@@ -58,6 +61,12 @@ protected:
         QFile index(s_dir->filePath(QStringLiteral("index.html")));
         if (index.open(QIODevice::ReadOnly))
             s_index = QString::fromUtf8(index.readAll());
+        QFile bank(s_dir->filePath(QStringLiteral("quiz/bank.json")));
+        if (bank.open(QIODevice::ReadOnly))
+            s_bank = QJsonDocument::fromJson(bank.readAll()).array();
+        QFile blind(s_dir->filePath(QStringLiteral("quiz-blind.html")));
+        if (blind.open(QIODevice::ReadOnly))
+            s_blind = QString::fromUtf8(blind.readAll());
     }
     static void TearDownTestSuite()
     {
@@ -72,6 +81,8 @@ protected:
     static inline bool s_parseError = true;
     static inline QJsonArray s_catalogue;
     static inline QString s_index;
+    static inline QJsonArray s_bank;
+    static inline QString s_blind;
 };
 
 TEST_F(Gallery, WritesTheCatalogueOfThe27CasesInOrder)
@@ -194,6 +205,63 @@ TEST_F(Gallery, GrabsEveryCaseScreenInEachOfItsViews)
     EXPECT_NE(picture("screens/case05/00-start.png"), picture("screens/case05/01-command11-HEAD.png"));
     EXPECT_NE(picture("screens/case05/01-command11-HEAD.png"), picture("screens/case05/11-Command12-CAUSE.png"));
     EXPECT_NE(picture("screens/case05/02-Command2-P.png"), picture("screens/case06/02-Command2-P.png"));
+}
+
+TEST_F(Gallery, WritesTheQuizPicturesAtTheirSizes)
+{
+    for (int n = 1; n <= kQuestionCount; ++n) {
+        const QImage strip(s_dir->filePath(QStringLiteral("quiz/q%1.png").arg(n, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(QSize(632, 107), strip.size()) << "question " << n;
+    }
+    EXPECT_EQ(QSize(632, 107), QImage(s_dir->filePath(QStringLiteral("quiz/grid.png"))).size());
+    EXPECT_EQ(QSize(239, 183), QImage(s_dir->filePath(QStringLiteral("quiz/tick.png"))).size());
+    EXPECT_EQ(QSize(239, 183), QImage(s_dir->filePath(QStringLiteral("quiz/cross.png"))).size());
+}
+
+// For a teacher to check: each question's captions exactly as stored, the right option, the
+// rhythm drawn and its rates.
+TEST_F(Gallery, WritesTheQuestionBankForATeacherToCheck)
+{
+    ASSERT_EQ(kQuestionCount, s_bank.size());
+    for (const QuizQuestion &q : questionBank()) {
+        SCOPED_TRACE("question " + std::to_string(q.number));
+        const QJsonObject entry = s_bank.at(q.number - 1).toObject();
+        EXPECT_EQ(q.number, entry["number"].toInt());
+        const QJsonArray captions = entry["captions"].toArray();
+        ASSERT_EQ(4, captions.size());
+        for (int o = 0; o < 4; ++o)
+            EXPECT_EQ(std::string(q.captions[static_cast<std::size_t>(o)]), captions.at(o).toString().toUtf8().toStdString());
+        EXPECT_EQ(q.right, entry["right"].toInt());
+        const int caseNumber = ecg::caseOf(questionStrip(q.number).rhythm);
+        EXPECT_EQ(caseNumber, entry["case"].toInt());
+        const QString title = fromUtf8(caseRecord(caseNumber).title);
+        EXPECT_TRUE(title.endsWith(QStringLiteral(" ") + entry["rhythm"].toString())) << title.toStdString();
+        EXPECT_EQ(questionStrip(q.number).atrialRate > 0, entry.contains(QStringLiteral("atrialRate")));
+    }
+    const auto at = [](int n) { return s_bank.at(n - 1).toObject(); };
+    EXPECT_EQ(QStringLiteral(" 三度房室传导阻滞"), at(19)["captions"].toArray().at(1).toString());
+    EXPECT_EQ(QStringLiteral("交界性心律  "), at(50)["captions"].toArray().at(1).toString());
+    EXPECT_EQ(QStringLiteral("室早三联律"), at(22)["rhythm"].toString());
+    EXPECT_TRUE(at(26)["ventricularRate"].isNull()) << "a single complex has no rate";
+    EXPECT_TRUE(at(30)["ventricularRate"].isNull()) << "nor has fibrillation";
+    EXPECT_NEAR(88, at(2)["ventricularRate"].toInt(), 1);
+    EXPECT_EQ(300, at(7)["atrialRate"].toInt()) << "flutter waves";
+}
+
+TEST_F(Gallery, ShowsTheQuizWithItsAnswersAndApartWithoutThem)
+{
+    for (const QuizQuestion &q : questionBank()) {
+        const QString strip = QStringLiteral("quiz/q%1.png").arg(q.number, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(s_index.contains(strip));
+        EXPECT_TRUE(s_blind.contains(strip));
+        EXPECT_TRUE(s_index.contains(QStringLiteral("<li class=\"right\">") + fromUtf8(q.rightCaption()).toHtmlEscaped()))
+            << "question " << q.number;
+    }
+    // the page for a reader naming the rhythms gives no caption and no rhythm away
+    for (const QuizQuestion &q : questionBank())
+        for (const std::string_view c : q.captions)
+            EXPECT_FALSE(s_blind.contains(fromUtf8(c).trimmed())) << c;
+    EXPECT_FALSE(s_blind.contains(QStringLiteral("case")));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// Writes every strip picture of the program as PNG, at its natural size (or at a given
-// device pixel ratio), one HTML page that shows them case by case for review, with each
-// case's title, music, next caption and twelve teaching texts, the case catalogue as JSON, and
+// Writes every picture of the program as PNG, at its natural size (or at a given device pixel
+// ratio), one HTML page that shows them for review, with each case's title, music, next caption
+// and twelve teaching texts and each quiz question's captions, the case catalogue and the question
+// bank as JSON, a page of the quiz's strips alone for a reader who is to name their rhythms, and
 // the case index chart as the program draws it:
 //   DIR/title/strip.png, DIR/case01/slot01.png … DIR/case27/slot07.png, DIR/index.html,
-//   DIR/catalogue.json, DIR/screens/index.png
+//   DIR/catalogue.json, DIR/quiz/q01.png … q50.png, grid.png, tick.png, cross.png,
+//   DIR/quiz/bank.json, DIR/quiz-blind.html, DIR/screens/index.png
 // It also grabs the real case screens, at scale 1, in each of their views: at the start and after
 // each of the twelve content buttons, clicked in the order of the buttons:
 //   DIR/screens/case01/00-start.png, 01-command11-HEAD.png … 12-Command13-TREAT.png
@@ -16,10 +18,13 @@
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
+#include "common/units.h"
 #include "index/case_index_screen.h"
+#include "quizbank/question_bank.h"
 #include "rhythm/rhythms.h"
-#include "strips/strip_pictures.h"
 #include "sound/sound_cue.h"
+#include "strips/quiz_pictures.h"
+#include "strips/strip_pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +36,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,6 +120,59 @@ QString describe(const PictureContent &c)
     return text;
 }
 
+// The rhythm's name as its case's title gives it: "病历8  室早三联律" names "室早三联律".
+QString rhythmName(ecg::Rhythm rhythm)
+{
+    const QString title = fromUtf8(caseRecord(ecg::caseOf(rhythm)).title);
+    return title.mid(title.indexOf(QLatin1Char(' '))).trimmed();
+}
+
+// The rates a question's strip shows, per minute, over the beats whose peaks lie on it: the
+// mean ventricular rate and, where the RR intervals vary, the slowest and fastest; the atrial
+// rate where the atria keep one of their own (flutter, AV block).
+struct StripRates {
+    std::optional<int> ventricular;
+    std::optional<std::pair<int, int>> range;
+    std::optional<int> atrial;
+};
+
+StripRates questionRates(int number)
+{
+    const ecg::StripModel strip = buildQuestionStrip(number);
+    const double width = secondsAt(quizPictureSize(QuizPicture::questionStrip(number)).width());
+    std::vector<double> peaks;
+    for (const ecg::BeatInfo &b : strip.beats)
+        if (b.hasComplex && b.peak >= 0 && b.peak < width)
+            peaks.push_back(b.peak);
+    StripRates rates;
+    if (peaks.size() >= 2) {
+        rates.ventricular = static_cast<int>(std::lround(60 * (peaks.size() - 1) / (peaks.back() - peaks.front())));
+        double shortest = 1e9, longest = 0;
+        for (std::size_t i = 0; i + 1 < peaks.size(); ++i) {
+            shortest = std::min(shortest, peaks[i + 1] - peaks[i]);
+            longest = std::max(longest, peaks[i + 1] - peaks[i]);
+        }
+        if (longest - shortest > 0.06)
+            rates.range = {static_cast<int>(std::lround(60 / longest)), static_cast<int>(std::lround(60 / shortest))};
+    }
+    if (const double atrial = questionStrip(number).atrialRate; atrial > 0)
+        rates.atrial = static_cast<int>(std::lround(atrial));
+    return rates;
+}
+
+QString ratesText(int number, const StripRates &rates)
+{
+    QString text = rates.ventricular ? QStringLiteral("心室率 %1 次/分").arg(*rates.ventricular)
+                                     : QStringLiteral("无可测的心室率");
+    if (rates.range)
+        text += QStringLiteral("（%1–%2）").arg(rates.range->first).arg(rates.range->second);
+    if (rates.atrial) {
+        const bool flutter = questionStrip(number).rhythm == ecg::Rhythm::AtrialFlutter;
+        text += (flutter ? QStringLiteral("，F波 %1 次/分") : QStringLiteral("，心房率 %1 次/分")).arg(*rates.atrial);
+    }
+    return text;
+}
+
 bool save(const QImage &image, const QString &path)
 {
     if (image.save(path, "PNG"))
@@ -175,6 +238,87 @@ bool writeScreens(const QDir &dir, const CaseRecord &record, QTextStream &page)
     return ok;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+        return true;
+    std::fprintf(stderr, "quorvel-gallery: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// The quiz: its pictures, a section of the review page with each strip, its four captions and
+// the right one marked, quiz/bank.json, and quiz-blind.html with the strips and their numbers only.
+bool writeQuiz(const QDir &dir, qreal ratio, QTextStream &page)
+{
+    if (!dir.mkpath(QStringLiteral("quiz")))
+        return false;
+    bool ok = true;
+    page << "<h2 id=\"quiz\">测验题</h2>\n";
+    const std::pair<QuizPicture, const char *> marks[] = {
+        {QuizPicture::grid(), "grid"}, {QuizPicture::tick(), "tick"}, {QuizPicture::cross(), "cross"}};
+    const char *markCaptions[] = {"Image1：空白记录纸", "Picture2：答对（勾）", "Picture1：答错（叉）"};
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        const QString file = QStringLiteral("quiz/%1.png").arg(QLatin1String(marks[i].second));
+        ok = save(renderQuizPicture(marks[i].first, ratio), dir.filePath(file)) && ok;
+        const QSize size = quizPictureSize(marks[i].first);
+        page << "<figure><img src=\"" << file << "\" width=\"" << size.width() << "\"><figcaption>"
+             << markCaptions[i] << "，" << size.width() << " × " << size.height() << "</figcaption></figure>\n";
+    }
+
+    QString blindHtml;
+    QTextStream blind(&blindHtml);
+    blind << "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>Quorvel 测验题条图</title>\n"
+             "<style>body{font-family:sans-serif;background:#eee;margin:16px}"
+             "figure{margin:10px 6px;background:#fff;padding:6px;display:inline-block}"
+             "figcaption{font-size:15px;font-weight:bold;margin-bottom:4px}img{display:block}</style></head><body>\n"
+             "<h1>测验题条图</h1>\n<p>走纸速度 25 mm/s，10 mm/mV；小格 1 mm（0.04 秒），大格 5 mm（0.20 秒）。"
+             "请写出每条心电图的诊断。</p>\n";
+
+    QJsonArray bank;
+    for (const QuizQuestion &q : questionBank()) {
+        const QString file = QStringLiteral("quiz/q%1.png").arg(q.number, 2, 10, QLatin1Char('0'));
+        const QuizPicture picture = QuizPicture::questionStrip(q.number);
+        ok = save(renderQuizPicture(picture, ratio), dir.filePath(file)) && ok;
+        const QSize size = quizPictureSize(picture);
+        const ecg::Rhythm rhythm = questionStrip(q.number).rhythm;
+        const StripRates rates = questionRates(q.number);
+
+        page << "<figure id=\"q" << q.number << "\"><img src=\"" << file << "\" width=\"" << size.width()
+             << "\"><figcaption>第" << q.number << "题（Image" << q.number + 1 << "）：所画为"
+             << rhythmName(rhythm).toHtmlEscaped() << "，" << ratesText(q.number, rates)
+             << "<ol class=\"captions\">";
+        for (int o = 1; o <= 4; ++o)
+            page << "<li" << (o == q.right ? " class=\"right\"" : "") << ">"
+                 << fromUtf8(q.captions[static_cast<std::size_t>(o - 1)]).toHtmlEscaped() << "</li>";
+        page << "</ol></figcaption></figure>\n";
+
+        blind << "<figure><figcaption>第" << q.number << "题</figcaption><img src=\"" << file << "\" width=\""
+              << size.width() << "\"></figure>\n";
+
+        QJsonArray captions;
+        for (const std::string_view c : q.captions)
+            captions.append(fromUtf8(c));
+        QJsonObject entry{
+            {QStringLiteral("number"), q.number},
+            {QStringLiteral("captions"), captions},
+            {QStringLiteral("right"), q.right},
+            {QStringLiteral("rhythm"), rhythmName(rhythm)},
+            {QStringLiteral("case"), ecg::caseOf(rhythm)},
+            {QStringLiteral("ventricularRate"), rates.ventricular ? QJsonValue(*rates.ventricular) : QJsonValue()},
+        };
+        if (rates.range)
+            entry.insert(QStringLiteral("ventricularRateRange"), QJsonArray{rates.range->first, rates.range->second});
+        if (rates.atrial)
+            entry.insert(QStringLiteral("atrialRate"), *rates.atrial);
+        bank.append(entry);
+    }
+    blind << "</body></html>\n";
+    ok = writeFile(dir.filePath(QStringLiteral("quiz/bank.json")), QJsonDocument(bank).toJson(QJsonDocument::Indented)) && ok;
+    ok = writeFile(dir.filePath(QStringLiteral("quiz-blind.html")), blindHtml.toUtf8()) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,11 +354,15 @@ int main(int argc, char **argv)
             "th,td{border:1px solid #ccc;padding:3px 6px;vertical-align:top;font-size:13px}"
             "td.text{white-space:pre-wrap;color:#00f;font-weight:bold}"
             "td.key,td.slot,td.len{color:#666;white-space:nowrap}"
-            ".facts{margin:4px 6px}</style></head><body>\n"
+            ".facts{margin:4px 6px}"
+            "ol.captions{margin:4px 0 0 22px;padding:0;font-size:14px}ol.captions li{white-space:pre}"
+            "li.right{color:#070;font-weight:bold}li.right::after{content:'  ✔ 正确答案'}"
+            "</style></head><body>\n"
             "<h1>Quorvel 心电图条图</h1>\n"
             "<p class=\"facts\">图片按原尺寸显示（96 dpi）：走纸速度25 mm/s，定标10 mm/mV；记录纸小格1 mm"
             "（0.04秒、0.1 mV），大格5 mm（0.20秒、0.5 mV），1秒约94.5像素。各病历的导联写在其图片下方"
-            "（监护导联为Ⅱ导联）；用其他导联的，记录纸左上角印有导联名。</p>\n";
+            "（监护导联为Ⅱ导联）；用其他导联的，记录纸左上角印有导联名。</p>\n"
+            "<p><a href=\"#quiz\">测验题</a>　<a href=\"quiz-blind.html\">测验题条图（不附答案）</a></p>\n";
 
     bool ok = save(renderStrip(StripId::title(), ratio), dir.filePath(QStringLiteral("title/strip.png")));
     page << "<h2>标题画面</h2><figure><img src=\"title/strip.png\" width=\"632\"><figcaption>632 × 106，"
@@ -241,6 +389,7 @@ int main(int argc, char **argv)
         ok = writeScreens(dir, record, page) && ok;
         catalogue.append(caseJson(record));
     }
+    ok = writeQuiz(dir, ratio, page) && ok;
     page << "</body></html>\n";
 
     QFile json(dir.filePath(QStringLiteral("catalogue.json")));
