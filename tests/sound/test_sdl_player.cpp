@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -181,33 +182,51 @@ TEST_F(SdlPlayerTest, ChangedOrRemovedFileIsNoticed)
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
 }
 
-TEST_F(SdlPlayerTest, NoTimerTicksWhileASynchronousCuePlays)
+// The sweep's pattern: a 10 ms timer whose tick plays the beat synchronously. The beep is 5 device
+// buffers less 12 frames long, so that its last sample lies at the end of a buffer, the furthest
+// from the callback that asks for the next one.
+TEST_F(SdlPlayerTest, ASynchronousCueHoldsEveryTimerUntilItsLastSampleHasBeenPlayed)
 {
-    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.3, 0.5));
+    const double beepSeconds = (5 * 512 - 12) / 44100.0;
+    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), beepSeconds, 0.5));
+    player->prepare({path("beep.wav")});
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> ticks;
-    qint64 playStart = 0;
-    qint64 playEnd = 0;
+    std::vector<std::pair<qint64, qint64>> plays; // start and end of each play call
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.nsecsElapsed()); });
-    timer.start();
-    QTimer::singleShot(50, [&] {
-        playStart = clock.nsecsElapsed();
-        player->play(path("beep.wav"), PlayMode::Sync);
-        playEnd = clock.nsecsElapsed();
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ticks.push_back(clock.nsecsElapsed());
+        if (ticks.size() % 12 == 5) {
+            const qint64 start = clock.nsecsElapsed();
+            player->play(path("beep.wav"), PlayMode::Sync);
+            plays.emplace_back(start, clock.nsecsElapsed());
+        }
     });
+    timer.start();
     QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
-    ASSERT_GT(playEnd - playStart, 290'000'000);
-    for (qint64 t : ticks)
-        EXPECT_FALSE(t > playStart && t < playEnd) << "tick at " << t;
-    // Ticks missed meanwhile are not made up in a burst afterwards.
-    const auto after = std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= playEnd && t < playEnd + 4'000'000; });
-    EXPECT_LE(after, 1);
+    timer.stop();
+    const double deviceBuffer = static_cast<double>(player->deviceBuffer().count()) / 1e9;
+    const Recording r = heard();
+    ASSERT_GE(plays.size(), 3u);
+    // Each beep was heard whole; the recording's frames at the device's rate give its length.
+    const auto beepFrames = static_cast<double>(r.framesAt(0.5)) / static_cast<double>(plays.size());
+    EXPECT_NEAR(beepFrames, static_cast<double>(r.frames(beepSeconds)), 2.0);
+    // A sample handed to the device is heard once the device has played its own buffer, so no
+    // beep can end before the play call plus that buffer plus the beep's length.
+    const double heardEndAfterCall = deviceBuffer + beepFrames / r.rate;
+    for (const auto &[start, end] : plays) {
+        const auto next = std::find_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t > start; });
+        ASSERT_NE(next, ticks.end());
+        EXPECT_GE(static_cast<double>(*next - start) / 1e9, heardEndAfterCall);
+        EXPECT_LT(static_cast<double>(*next - start) / 1e9, heardEndAfterCall + 0.15);
+        // The ticks missed meanwhile are not made up in a burst afterwards.
+        EXPECT_LT(std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= end && t < end + 4'000'000; }), 2);
+    }
 }
 
 TEST(SdlPlayerFallback, WithoutADeviceTheDummyDriverKeepsSoundsTheirLength)
