@@ -30,9 +30,10 @@ public:
         if (!m_stream)
             return false;
         m_channels = channels;
+        m_rateIn = sampleRate;
         m_framesPerPut = std::max<std::int64_t>(1, kMaxFramesPerPut * sampleRate / m_format.rate);
         if (framesHint > 0) {
-            const std::int64_t frames = framesHint * m_format.rate / sampleRate + 64;
+            const std::int64_t frames = (framesHint + tailFrames()) * m_format.rate / sampleRate + 64;
             m_sound->bytes.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(m_format.bytesPerFrame()));
         }
         return true;
@@ -48,25 +49,48 @@ public:
                 return false;
             samples += piece * static_cast<std::size_t>(m_channels);
             frames -= piece;
+            m_framesIn += static_cast<std::int64_t>(piece);
         }
         return true;
     }
 
     DeviceSoundPtr finish()
     {
-        if (!m_stream || SDL_AudioStreamFlush(m_stream) != 0 || !drain())
+        if (!m_stream)
+            return nullptr;
+        const std::int64_t soundFrames = m_framesIn;
+        if (!pushOutTheTail() || SDL_AudioStreamFlush(m_stream) != 0 || !drain())
             return nullptr;
         std::vector<std::uint8_t> &bytes = m_sound->bytes;
         const auto frameBytes = static_cast<std::size_t>(m_format.bytesPerFrame());
-        bytes.resize(bytes.size() - bytes.size() % frameBytes);
+        // The sound's own length at the device's rate; what lies past it is the silence put in.
+        const auto frames = std::min(bytes.size() / frameBytes, static_cast<std::size_t>(soundFrames * m_format.rate / m_rateIn));
+        bytes.resize(frames * frameBytes);
         if (bytes.empty())
             return nullptr;
-        const auto frames = static_cast<std::int64_t>(bytes.size() / frameBytes);
-        m_sound->duration = std::chrono::nanoseconds(frames * 1000000000 / m_format.rate);
+        m_sound->duration = std::chrono::nanoseconds(static_cast<std::int64_t>(frames) * 1000000000 / m_format.rate);
         return std::move(m_sound);
     }
 
 private:
+    // SDL's resampler holds back the last few milliseconds of what it was given, and its flush lets
+    // them go only when its own staging buffer happens to hold something: silence after the sound
+    // pushes them out whatever the sizes of the pieces were.
+    // SDL 2's resampler holds back 512 frames of input, more when it lowers the rate.
+    std::int64_t tailFrames() const
+    {
+        if (m_rateIn == m_format.rate)
+            return 0;
+        return 512 * std::max<std::int64_t>(1, (m_rateIn + m_format.rate - 1) / m_format.rate) + 64;
+    }
+    bool pushOutTheTail()
+    {
+        if (m_rateIn == m_format.rate)
+            return true;
+        const std::vector<float> silence(static_cast<std::size_t>(tailFrames()) * static_cast<std::size_t>(m_channels), 0.0f);
+        return chunk(silence.data(), silence.size() / static_cast<std::size_t>(m_channels));
+    }
+
     bool drain()
     {
         const int available = SDL_AudioStreamAvailable(m_stream);
@@ -83,6 +107,8 @@ private:
     const DeviceFormat m_format;
     SDL_AudioStream *m_stream = nullptr;
     int m_channels = 0;
+    int m_rateIn = 1;
+    std::int64_t m_framesIn = 0;
     std::int64_t m_framesPerPut = 1;
     std::shared_ptr<DeviceSound> m_sound = std::make_shared<DeviceSound>();
 };

@@ -34,11 +34,6 @@ struct Bytes {
     bool is(std::size_t at, const char (&id)[5]) const { return std::memcmp(p + at, id, 4) == 0; }
 };
 
-bool printableId(const std::uint8_t *id)
-{
-    return std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
-}
-
 bool knownEncoding(std::uint16_t tag)
 {
     switch (static_cast<WavEncoding>(tag)) {
@@ -132,18 +127,9 @@ std::optional<WavLayout> checkWavHeader(const ReadAt &read, std::int64_t fileSiz
     bool haveFormat = false;
     std::optional<std::uint64_t> ds64DataSize;
     std::int64_t at = 12;
-    int resyncs = 0;
     for (int n = 0; n < kMaxChunks; ++n) {
         if (!readExactly(at, 8))
             return std::nullopt; // the file ends before its data
-        if (!printableId(buffer.data())) {
-            // Out of step after a chunk of odd size: look a byte further on, as decoders do.
-            if (++resyncs > 3)
-                return std::nullopt;
-            ++at;
-            continue;
-        }
-        resyncs = 0;
         const Bytes head{buffer.data(), bigEndian};
         const std::uint32_t size = head.u32(4);
         const std::int64_t body = at + 8;
@@ -191,17 +177,8 @@ std::optional<WavLayout> checkWavHeader(const ReadAt &read, std::int64_t fileSiz
             ds64DataSize = Bytes{buffer.data(), false}.u64(8);
         }
 
-        // Chunks of odd size are followed by a pad byte, which some writers leave out: where the
-        // next chunk's name starts at once, there is none.
-        std::int64_t next = body + static_cast<std::int64_t>(size);
-        if (size % 2 == 1) {
-            std::array<std::uint8_t, 5> probe{};
-            const bool unpadded = next + 5 <= fileSize && read(next, probe.data(), probe.size()) == probe.size() &&
-                                  printableId(probe.data()) && !printableId(probe.data() + 1);
-            if (!unpadded)
-                next += 1;
-        }
-        at = next;
+        // A chunk of odd size is followed by a pad byte.
+        at = body + static_cast<std::int64_t>(size) + static_cast<std::int64_t>(size % 2);
     }
     return std::nullopt;
 }

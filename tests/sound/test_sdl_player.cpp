@@ -174,12 +174,16 @@ TEST_F(SdlPlayerTest, ChangedOrRemovedFileIsNoticed)
     ASSERT_TRUE(fixtures::writeTone(beep + ".new", 0.1, 0.5));
     std::filesystem::rename(beep + ".new", beep);
     player->play(beep, PlayMode::Sync);
+    // Rewritten in place: the same file, with other contents.
+    ASSERT_TRUE(fixtures::writeTone(beep, 0.15, 0.75));
+    player->play(beep, PlayMode::Sync);
     std::filesystem::remove(beep);
     const double took = secondsOf([&] { player->play(beep, PlayMode::NoDefault); });
     EXPECT_LT(took, 0.1);
     const Recording r = heard();
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.75)), static_cast<double>(r.frames(0.15)), r.frames(kSlack));
 }
 
 // The sweep's pattern: a 10 ms timer whose tick plays the beat synchronously. The beep is 5 device
@@ -219,7 +223,9 @@ TEST_F(SdlPlayerTest, ASynchronousCueHoldsEveryTimerUntilItsLastSampleHasBeenPla
     // A sample handed to the device is heard once the device has played its own buffer, so no
     // beep can end before the play call plus that buffer plus the beep's length.
     const double heardEndAfterCall = deviceBuffer + beepFrames / r.rate;
-    for (const auto &[start, end] : plays) {
+    for (const auto &play : plays) {
+        const qint64 start = play.first;
+        const qint64 end = play.second;
         const auto next = std::find_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t > start; });
         ASSERT_NE(next, ticks.end());
         EXPECT_GE(static_cast<double>(*next - start) / 1e9, heardEndAfterCall);
