@@ -1,6 +1,7 @@
 // The real player, heard through SDL's "disk" driver, which writes what the device would play to a
 // file at the device's own pace.
 #include "sound/sdl_player.h"
+#include "support/disk_recording.h"
 #include "support/wav_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,41 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Recording {
-    int rate = 0;
-    int channels = 0;
-    std::vector<std::int16_t> samples;
-
-    // Frames whose first channel sits at the given amplitude (a square wave's plateau).
-    std::size_t framesAt(double amplitude) const
-    {
-        const double target = amplitude * 32767.0;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
-                ++n;
-        return n;
-    }
-    std::size_t soundingFrames() const
-    {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(samples[i]) > 60)
-                ++n;
-        return n;
-    }
-    // Index of the first frame at the amplitude, or npos.
-    std::size_t firstAt(double amplitude) const
-    {
-        const double target = amplitude * 32767.0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
-                return i / static_cast<std::size_t>(channels);
-        return std::string::npos;
-    }
-    std::size_t frames(double seconds) const { return static_cast<std::size_t>(seconds * rate); }
-};
 
 class SdlPlayerTest : public testing::Test {
 protected:
@@ -88,12 +54,7 @@ protected:
     Recording heard()
     {
         player.reset();
-        Recording r{rate, channels, {}};
-        std::ifstream in(output(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        r.samples.resize(bytes.size() / 2);
-        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
-        return r;
+        return Recording::read(output(), rate, channels);
     }
 
     static double secondsOf(const std::function<void()> &f)
