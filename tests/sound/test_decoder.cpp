@@ -278,8 +278,9 @@ TEST_F(DecoderTest, FileChangedWhileItIsReadGivesWhatWasRead)
              std::filesystem::rename(p + ".new", p);
          }},
     };
-    for (const auto &[name, change] : changes) {
-        SCOPED_TRACE(name);
+    for (const auto &row : changes) {
+        SCOPED_TRACE(row.first);
+        const auto &change = row.second;
         const std::string p = path("changing.wav");
         ASSERT_TRUE(fixtures::writeTone(p, 2.0)); // many chunks
         Counting sink;

@@ -20,7 +20,8 @@ struct Recording {
         std::ifstream in(path, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
         r.samples.resize(bytes.size() / 2);
-        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+        if (!r.samples.empty())
+            std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
         return r;
     }
 
