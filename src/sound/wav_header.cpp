@@ -64,7 +64,6 @@ bool readFormat(const Bytes &b, std::uint32_t size, WavLayout &out)
         if (size < 40 || b.u16(16) < 22)
             return false;
         tag = b.u16(24);
-        out.extensible = true;
     }
     if (!knownEncoding(tag))
         return false;
@@ -144,8 +143,7 @@ std::optional<WavLayout> checkWavHeader(const ReadAt &read, std::int64_t fileSiz
                 claimed = *ds64DataSize;
             }
             layout.dataOffset = body;
-            layout.claimedDataBytes = static_cast<std::int64_t>(std::min<std::uint64_t>(claimed, INT64_MAX));
-            layout.dataBytes = std::min(layout.claimedDataBytes, fileSize - body);
+            layout.dataBytes = static_cast<std::int64_t>(std::min<std::uint64_t>(claimed, static_cast<std::uint64_t>(fileSize - body)));
             switch (layout.encoding) {
             case WavEncoding::Pcm:
             case WavEncoding::Float:

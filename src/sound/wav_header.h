@@ -27,14 +27,12 @@ enum class WavEncoding {
 // What a WAV file's header says, held against the file's real size.
 struct WavLayout {
     WavEncoding encoding = WavEncoding::Pcm; // for WAVE_FORMAT_EXTENSIBLE, its subformat
-    bool extensible = false;
     int channels = 0;
     int sampleRate = 0;
     int blockAlign = 0;
     int bitsPerSample = 0;
     std::int64_t dataOffset = 0;
     std::int64_t dataBytes = 0; // what the file really holds, whatever the chunk claims
-    std::int64_t claimedDataBytes = 0;
     // Frames in those bytes where the encoding fixes the size of a frame, otherwise nothing.
     std::optional<std::int64_t> frames;
 };
