@@ -5,6 +5,7 @@ set -euo pipefail
 
 QUORVEL_PACKAGES=(
   build-essential cmake pkg-config
+  clang libclang-rt-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core
@@ -35,4 +36,13 @@ quorvel_build() {
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$top/build" -j"$(nproc)" "${targets[@]}"
+}
+
+# quorvel_build_sanitized TOP: the second build, in build-asan/ with clang: the program and every
+# test under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz target; no benchmarks.
+quorvel_build_sanitized() {
+  local top=$1
+  CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$top/build-asan" -j"$(nproc)"
 }

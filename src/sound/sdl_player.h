@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sound/cue_player.h"
-#include "sound/wav_decoder.h"
+#include "sound/device_format.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +16,9 @@
 #include <vector>
 
 // The real player: files decoded with libsndfile, converted once to the device's format with
-// SDL's own conversion, kept, and played through one SDL audio device. Where no sound device can
-// be opened it plays through SDL's "dummy" driver, so that synchronous sounds keep their length;
-// SDL_AUDIODRIVER works as SDL documents it (its "disk" driver records what is played).
+// SDL's own conversion (device_format.h), kept, and played through one SDL audio device. Where no
+// sound device can be opened it plays through SDL's "dummy" driver, so that synchronous sounds keep
+// their length; SDL_AUDIODRIVER works as SDL documents it (its "disk" driver records what is played).
 class SdlPlayer final : public CuePlayer {
 public:
     SdlPlayer();
@@ -26,14 +26,17 @@ public:
     SdlPlayer(const SdlPlayer &) = delete;
     SdlPlayer &operator=(const SdlPlayer &) = delete;
 
+    // A synchronous play returns once the device has played the sound's last sample.
     void play(const std::string &path, PlayMode mode) override;
     // Decodes the files on a background thread, so that even their first play starts at once.
     void prepare(const std::vector<std::string> &paths) override;
 
     // The audio driver in use ("pulseaudio", "alsa", "dummy", "disk", ...), or "" without any.
     std::string driver() const { return m_driver; }
-    int deviceRate() const { return m_rate; }
-    int deviceChannels() const { return m_channels; }
+    int deviceRate() const { return m_format.rate; }
+    int deviceChannels() const { return m_format.channels; }
+    // The length of the device's buffer: what the device holds before a sample handed to it is heard.
+    std::chrono::nanoseconds deviceBuffer() const { return m_deviceBuffer; }
     // From the last play call that started a sound to its first sample handed to the device.
     std::chrono::nanoseconds lastStartLatency() const { return std::chrono::nanoseconds(m_lastLatencyNs.load()); }
 
@@ -41,43 +44,37 @@ public:
     void fillFromCallback(std::uint8_t *stream, int length);
 
 private:
-    struct Pcm {
-        std::vector<std::uint8_t> bytes; // in the device's format
-        std::chrono::nanoseconds duration{};
-    };
-    using PcmPtr = std::shared_ptr<const Pcm>;
+    using Clock = std::chrono::steady_clock;
     struct CacheEntry {
         FileIdentity identity;
-        PcmPtr pcm; // null: the file cannot be played
+        DeviceSoundPtr sound; // null: the file cannot be played
     };
 
-    class DeviceConverter;
     bool openDevice();
-    PcmPtr load(const std::string &path);
-    PcmPtr toDeviceFormat(const DecodedSound &sound) const;
-    void start(PcmPtr pcm, bool waitForEnd);
+    DeviceSoundPtr load(const std::string &path);
+    void start(DeviceSoundPtr sound, bool waitForEnd);
 
     std::uint32_t m_device = 0; // SDL_AudioDeviceID
     std::string m_driver;
-    int m_rate = 44100;
-    int m_channels = 2;
-    std::uint16_t m_format = 0; // SDL_AudioFormat
-    int m_bytesPerFrame = 4;
+    DeviceFormat m_format;
+    std::chrono::nanoseconds m_deviceBuffer{};
     std::uint8_t m_silence = 0;
-    PcmPtr m_defaultTone;
+    DeviceSoundPtr m_defaultTone;
 
     // The one voice; changed under the device lock, read by the audio callback.
-    PcmPtr m_voice;
+    DeviceSoundPtr m_voice;
     std::size_t m_position = 0;
     std::uint64_t m_voiceId = 0;
-    bool m_lastBufferQueued = false;
-    std::chrono::steady_clock::time_point m_startedAt;
+    Clock::time_point m_startedAt;
+    Clock::time_point m_firstHandedAt; // the callback that handed the device the voice's first bytes
     std::atomic<std::int64_t> m_lastLatencyNs{0};
 
-    // The callback tells the waiting thread which voice has been heard to its end.
+    // The callback tells the waiting thread when the voice it has handed over whole will have been
+    // heard to its end.
     std::mutex m_endMutex;
     std::condition_variable m_endChanged;
-    std::uint64_t m_endedId = 0;
+    std::uint64_t m_handedOverId = 0;
+    Clock::time_point m_heardEnd;
 
     // Decoded files by path, checked against the file's identity before each use.
     std::mutex m_cacheMutex;

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -33,27 +34,29 @@ bool isWavContainer(int format)
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
-bool readInto(SNDFILE *file, const SF_INFO &info, SoundSink &sink)
+// `counted` is the number of frames the header check found in the file, where the encoding lets
+// it count them; libsndfile's own count is believed only up to that.
+bool readInto(SNDFILE *file, const SF_INFO &info, std::optional<sf_count_t> counted, SoundSink &sink)
 {
-    if (!isWavContainer(info.format) || info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1)
+    if (!isWavContainer(info.format) || info.channels < 1 || info.channels > kMaxChannels ||
+        info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate)
         return false;
     const sf_count_t maxFrames = static_cast<sf_count_t>(kMaxSoundSeconds) * info.samplerate;
-    if (info.frames > maxFrames && info.frames != SF_COUNT_MAX)
+    if (!counted && info.frames > maxFrames && info.frames != SF_COUNT_MAX)
         return false;
-    const std::int64_t hint = info.frames > 0 && info.frames <= maxFrames ? info.frames : 0;
+    const sf_count_t limit = std::min(counted.value_or(maxFrames), maxFrames);
+    const std::int64_t hint = info.frames > 0 ? std::min<sf_count_t>(info.frames, limit) : 0;
     if (!sink.begin(info.channels, info.samplerate, hint))
         return false;
 
     constexpr sf_count_t kChunk = 8192;
     std::vector<float> chunk(static_cast<std::size_t>(kChunk) * static_cast<std::size_t>(info.channels));
     sf_count_t total = 0;
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file, chunk.data(), kChunk);
+    while (total < limit) {
+        const sf_count_t got = sf_readf_float(file, chunk.data(), std::min(kChunk, limit - total));
         if (got <= 0)
             break;
         total += got;
-        if (total > maxFrames)
-            return false;
         const auto samples = static_cast<std::size_t>(got * info.channels);
         for (std::size_t i = 0; i < samples; ++i) {
             float &s = chunk[i];
@@ -62,6 +65,9 @@ bool readInto(SNDFILE *file, const SF_INFO &info, SoundSink &sink)
         if (!sink.chunk(chunk.data(), static_cast<std::size_t>(got)))
             return false;
     }
+    // More than ten minutes of sound that the header did not announce: refused whole.
+    if (total == maxFrames && sf_readf_float(file, chunk.data(), 1) > 0)
+        return false;
     return total > 0;
 }
 
@@ -112,12 +118,21 @@ bool streamWavFile(const std::string &path, SoundSink &sink, FileIdentity *opene
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
-    SF_INFO info{};
-    SNDFILE *file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    // What the header claims is held against the file before libsndfile is asked to believe it.
+    const ReadAt readAt = [fd](std::int64_t offset, void *to, std::size_t size) {
+        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
+        return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+    };
+    const std::optional<WavLayout> layout = checkWavHeader(readAt, static_cast<std::int64_t>(st.st_size));
     bool played = false;
-    if (file) {
-        played = readInto(file, info, sink);
-        sf_close(file);
+    if (layout) {
+        SF_INFO info{};
+        SNDFILE *file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+        if (file) {
+            const bool agrees = info.channels == layout->channels && info.samplerate == layout->sampleRate;
+            played = agrees && readInto(file, info, layout->frames, sink);
+            sf_close(file);
+        }
     }
     ::close(fd);
     return played;
@@ -152,7 +167,7 @@ bool streamWavFile(const std::string &path, SoundSink &sink, FileIdentity *opene
     SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         return false;
-    const bool played = readInto(file, info, sink);
+    const bool played = readInto(file, info, std::nullopt, sink);
     sf_close(file);
     return played;
 }

@@ -1,6 +1,7 @@
 // The real player, heard through SDL's "disk" driver, which writes what the device would play to a
 // file at the device's own pace.
 #include "sound/sdl_player.h"
+#include "support/disk_recording.h"
 #include "support/wav_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,41 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Recording {
-    int rate = 0;
-    int channels = 0;
-    std::vector<std::int16_t> samples;
-
-    // Frames whose first channel sits at the given amplitude (a square wave's plateau).
-    std::size_t framesAt(double amplitude) const
-    {
-        const double target = amplitude * 32767.0;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
-                ++n;
-        return n;
-    }
-    std::size_t soundingFrames() const
-    {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(samples[i]) > 60)
-                ++n;
-        return n;
-    }
-    // Index of the first frame at the amplitude, or npos.
-    std::size_t firstAt(double amplitude) const
-    {
-        const double target = amplitude * 32767.0;
-        for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-            if (std::abs(std::abs(static_cast<double>(samples[i])) - target) < target * 0.03)
-                return i / static_cast<std::size_t>(channels);
-        return std::string::npos;
-    }
-    std::size_t frames(double seconds) const { return static_cast<std::size_t>(seconds * rate); }
-};
 
 class SdlPlayerTest : public testing::Test {
 protected:
@@ -87,12 +54,7 @@ protected:
     Recording heard()
     {
         player.reset();
-        Recording r{rate, channels, {}};
-        std::ifstream in(output(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        r.samples.resize(bytes.size() / 2);
-        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
-        return r;
+        return Recording::read(output(), rate, channels);
     }
 
     static double secondsOf(const std::function<void()> &f)
@@ -173,41 +135,65 @@ TEST_F(SdlPlayerTest, ChangedOrRemovedFileIsNoticed)
     ASSERT_TRUE(fixtures::writeTone(beep + ".new", 0.1, 0.5));
     std::filesystem::rename(beep + ".new", beep);
     player->play(beep, PlayMode::Sync);
+    // Rewritten in place: the same file, with other contents.
+    ASSERT_TRUE(fixtures::writeTone(beep, 0.15, 0.75));
+    player->play(beep, PlayMode::Sync);
     std::filesystem::remove(beep);
     const double took = secondsOf([&] { player->play(beep, PlayMode::NoDefault); });
     EXPECT_LT(took, 0.1);
     const Recording r = heard();
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.1)), r.frames(kSlack));
+    EXPECT_NEAR(static_cast<double>(r.framesAt(0.75)), static_cast<double>(r.frames(0.15)), r.frames(kSlack));
 }
 
-TEST_F(SdlPlayerTest, NoTimerTicksWhileASynchronousCuePlays)
+// The sweep's pattern: a 10 ms timer whose tick plays the beat synchronously. The beep is 5 device
+// buffers less 12 frames long, so that its last sample lies at the end of a buffer, the furthest
+// from the callback that asks for the next one.
+TEST_F(SdlPlayerTest, ASynchronousCueHoldsEveryTimerUntilItsLastSampleHasBeenPlayed)
 {
-    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.3, 0.5));
+    const double beepSeconds = (5 * 512 - 12) / 44100.0;
+    ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), beepSeconds, 0.5));
+    player->prepare({path("beep.wav")});
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> ticks;
-    qint64 playStart = 0;
-    qint64 playEnd = 0;
+    std::vector<std::pair<qint64, qint64>> plays; // start and end of each play call
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.nsecsElapsed()); });
-    timer.start();
-    QTimer::singleShot(50, [&] {
-        playStart = clock.nsecsElapsed();
-        player->play(path("beep.wav"), PlayMode::Sync);
-        playEnd = clock.nsecsElapsed();
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ticks.push_back(clock.nsecsElapsed());
+        if (ticks.size() % 12 == 5) {
+            const qint64 start = clock.nsecsElapsed();
+            player->play(path("beep.wav"), PlayMode::Sync);
+            plays.emplace_back(start, clock.nsecsElapsed());
+        }
     });
+    timer.start();
     QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
-    ASSERT_GT(playEnd - playStart, 290'000'000);
-    for (qint64 t : ticks)
-        EXPECT_FALSE(t > playStart && t < playEnd) << "tick at " << t;
-    // Ticks missed meanwhile are not made up in a burst afterwards.
-    const auto after = std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= playEnd && t < playEnd + 4'000'000; });
-    EXPECT_LE(after, 1);
+    timer.stop();
+    const double deviceBuffer = static_cast<double>(player->deviceBuffer().count()) / 1e9;
+    const Recording r = heard();
+    ASSERT_GE(plays.size(), 3u);
+    // Each beep was heard whole; the recording's frames at the device's rate give its length.
+    const auto beepFrames = static_cast<double>(r.framesAt(0.5)) / static_cast<double>(plays.size());
+    EXPECT_NEAR(beepFrames, static_cast<double>(r.frames(beepSeconds)), 2.0);
+    // A sample handed to the device is heard once the device has played its own buffer, so no
+    // beep can end before the play call plus that buffer plus the beep's length.
+    const double heardEndAfterCall = deviceBuffer + beepFrames / r.rate;
+    for (const auto &play : plays) {
+        const qint64 start = play.first;
+        const qint64 end = play.second;
+        const auto next = std::find_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t > start; });
+        ASSERT_NE(next, ticks.end());
+        EXPECT_GE(static_cast<double>(*next - start) / 1e9, heardEndAfterCall);
+        EXPECT_LT(static_cast<double>(*next - start) / 1e9, heardEndAfterCall + 0.15);
+        // The ticks missed meanwhile are not made up in a burst afterwards.
+        EXPECT_LT(std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= end && t < end + 4'000'000; }), 2);
+    }
 }
 
 TEST(SdlPlayerFallback, WithoutADeviceTheDummyDriverKeepsSoundsTheirLength)
