@@ -13,7 +13,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -79,17 +81,39 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
                 clearTo = std::min(clearTo, static_cast<int>(view->coverRect().left() * ratio));
             if (sweep.barVisible())
                 clearTo = std::min(clearTo, static_cast<int>(view->barRect().left() * ratio));
+            // A pixel whose middle lies on a visible part shows the monitor's colours; one well
+            // away from every part shows the window.
+            const QRectF stripPainted(view->stripRect().topLeft(), QSizeF(stripSize(m.picture)));
+            std::vector<QRectF> parts;
+            if (sweep.stripVisible())
+                parts.push_back(stripPainted);
+            if (sweep.coverVisible())
+                parts.push_back(view->coverRect());
+            if (sweep.barVisible())
+                parts.push_back(view->barRect());
+            const qreal margin = 1 / ratio;
             int seams = 0;
+            int strays = 0;
             int blurred = 0;
-            for (int y = top; y < bottom; ++y) {
+            for (int y = 0; y < shown.height(); ++y) {
                 for (int x = 0; x < shown.width(); ++x) {
                     const QColor c = shown.pixelColor(x, y);
-                    seams += !monitorColour(c);
-                    if (x < clearTo)
+                    const QPointF middle((x + 0.5) / ratio, (y + 0.5) / ratio);
+                    const auto on = [&](qreal grow) {
+                        return std::any_of(parts.begin(), parts.end(), [&](const QRectF &r) {
+                            return r.adjusted(-grow, -grow, grow, grow).contains(middle);
+                        });
+                    };
+                    if (on(0))
+                        seams += !monitorColour(c);
+                    else if (!on(margin))
+                        strays += c != QColor(128, 255, 128);
+                    if (x < clearTo && y >= top && y < bottom)
                         blurred += c != sharp.pixelColor(x, y - top);
                 }
             }
-            EXPECT_EQ(seams, 0);
+            EXPECT_EQ(seams, 0) << "the window shows between the parts of the monitor";
+            EXPECT_EQ(strays, 0) << "painted outside the parts of the monitor";
             EXPECT_EQ(blurred, 0) << "the uncovered strip is not the picture drawn for scale " << ratio;
             ++checked;
         }
