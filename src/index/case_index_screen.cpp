@@ -104,9 +104,10 @@ void CaseIndexScreen::openQuiz()
 void CaseIndexScreen::paintEvent(QPaintEvent *event)
 {
     Screen::paintEvent(event);
-    // The lines lie on the window's surface, behind every label, drawn in device pixels.
+    // The lines lie on the window's surface, behind every label, drawn in device pixels (the
+    // painter's own scale: a window's, or that of a picture the screen is rendered into).
     QPainter p(this);
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = p.deviceTransform().m11();
     const int width = std::max(1, static_cast<int>(std::lround(kChartLineWidthPx * ratio)));
     p.scale(1 / ratio, 1 / ratio);
     p.setRenderHint(QPainter::Antialiasing);
