@@ -93,8 +93,15 @@ if command -v Xvfb >/dev/null; then
   if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; fi
   SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb /usr/bin/quorvel >"$work/program.log" 2>&1 &
   app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvel$' | head -n 1) ||
-    fail "no Quorvel window: $(cat "$work/program.log")"
+  # Up to a minute and a half on a busy machine; it is usually there within a second or two.
+  window=""
+  for _ in $(seq 180); do
+    window=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$app" 2>/dev/null || { wait "$app" && status=0 || status=$?; fail "the program ended with status $status: $(cat "$work/program.log")"; }
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "no Quorvel window after 90 s; windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' ',') program: $(cat "$work/program.log")"
   sleep 1
   geometry=$(xdotool getwindowgeometry --shell "$window")
   grep -qx 'WIDTH=632' <<<"$geometry" && grep -qx 'HEIGHT=453' <<<"$geometry" || fail "window geometry: $geometry"
