@@ -14,6 +14,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Version)" ] && [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] ||
   fail "Version, Maintainer and Description must be set"
 
+# The summary, then the long description, each line indented once.
+description=$(field Description)
+[ "$(sed -n 2p <<<"$description")" = " Quorvel teaches nursing and medical students 27 heart rhythms, in" ] &&
+  ! grep -q '^  ' <<<"$description" || fail "Description: $description"
+
 # Depends: the libraries, found by dpkg-shlibdeps with their versions, and what is only loaded
 # at run time.
 depends=$(field Depends)
