@@ -90,7 +90,13 @@ if command -v Xvfb >/dev/null; then
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$work/display")
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; fi
+  # A window manager, ready before the program maps its windows, as on a desktop.
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
   SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb /usr/bin/quorvel >"$work/program.log" 2>&1 &
   app=$!
   # Up to a minute and a half on a busy machine; it is usually there within a second or two.
@@ -101,7 +107,10 @@ if command -v Xvfb >/dev/null; then
     kill -0 "$app" 2>/dev/null || { wait "$app" && status=0 || status=$?; fail "the program ended with status $status: $(cat "$work/program.log")"; }
     sleep 0.5
   done
-  [ -n "$window" ] || fail "no Quorvel window after 90 s; windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' ',') program: $(cat "$work/program.log")"
+  if [ -z "$window" ]; then
+    kill -0 "$wm" 2>/dev/null && wm_state="running" || wm_state="gone"
+    fail "no Quorvel window after 90 s (window manager $wm_state); windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' ',') program: $(cat "$work/program.log")"
+  fi
   sleep 1
   geometry=$(xdotool getwindowgeometry --shell "$window")
   grep -qx 'WIDTH=632' <<<"$geometry" && grep -qx 'HEIGHT=453' <<<"$geometry" || fail "window geometry: $geometry"
