@@ -3,7 +3,8 @@
 # checks the sounds it writes (and a teacher's sound it keeps), starts the installed program on
 # a virtual display to its title screen, removes and purges the package, and leaves the machine
 # as it found it: a sound folder already there is moved aside and put back, also when a check
-# fails. Needs root; exits 77 (skipped) without it or when a quorvel package is installed already.
+# fails, or in the next run when this one was killed. Needs root; exits 77 (skipped) without it or
+# when a quorvel package is installed already.
 set -euo pipefail
 dir=$1 id=$2 sound_dir=$3
 # The folder at the root that holds the sound folder: the one this test moves aside and puts back.
@@ -17,16 +18,14 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 installed() { dpkg-query -W -f='${Status}' quorvel 2>/dev/null | grep -q 'installed\|config-files'; }
-if installed || [ -e "$state" ]; then
-  echo "skipped: a quorvel package is installed on this machine (or left its notes in $state); not touching it"
-  exit 77
-fi
 debs=("$dir"/quorvel_*.deb)
 deb=${debs[0]}
 [ -f "$deb" ] || { echo "FAIL: no package in $dir" >&2; exit 1; }
 
 # One such test at a time on this machine.
-exec 9>/run/lock/quorvel-package-test.lock
+lock_dir=/run/lock
+[ -d "$lock_dir" ] || lock_dir=/tmp
+exec 9>"$lock_dir/quorvel-package-test.lock"
 flock -w 900 9 || { echo "FAIL: another package test holds the lock" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -41,18 +40,38 @@ run_dpkg() {
   done
 }
 
-aside="" owned="" xvfb="" wm="" app=""
+# While the test has the machine, this note says where the folder that was there lies ("-": there
+# was none), so that a run killed before it could clean up is undone by the next one.
+note=/var/lib/quorvel-package-test
+undo() {
+  local aside
+  aside=$(cat "$note")
+  if installed; then run_dpkg --purge quorvel || return 1; fi
+  rm -rf "$state"
+  if [ "$aside" = - ]; then
+    rm -rf -- "$top_dir"
+  elif [ -e "$aside" ] || [ -L "$aside" ]; then
+    rm -rf -- "$top_dir"
+    mv -T -- "$aside" "$top_dir" || { echo "could not put $top_dir back from $aside" >&2; return 1; }
+  fi
+  rm -f "$note"
+}
+if [ -f "$note" ]; then
+  echo "undoing what an interrupted run left: $(cat "$note")"
+  undo || fail "could not undo an interrupted run"
+fi
+if installed || [ -e "$state" ]; then
+  echo "skipped: a quorvel package is installed on this machine (or left its notes in $state); not touching it"
+  rm -rf "$work"
+  exit 77
+fi
+
+xvfb="" wm="" app=""
 restore() {
   local status=$?
   for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  if installed; then run_dpkg --purge quorvel || status=1; fi
-  rm -rf "$state"
-  # Only once the folder that was here is safely aside (or there was none) is the test's own removed.
-  if [ -n "$owned" ]; then
-    rm -rf -- "$top_dir"
-    if [ -n "$aside" ]; then mv -T -- "$aside" "$top_dir" || { echo "could not put $top_dir back from $aside" >&2; status=1; }; fi
-  fi
+  if [ -f "$note" ]; then undo || status=1; fi
   rm -rf "$work"
   exit "$status"
 }
@@ -61,10 +80,12 @@ trap 'exit 130' INT TERM HUP
 if [ -e "$top_dir" ] || [ -L "$top_dir" ]; then
   aside=$(mktemp -d "${top_dir}.kept-by-package-test.XXXXXX")
   rmdir "$aside"
+  echo "$aside" >"$note"
   mv -T -- "$top_dir" "$aside"
   echo "$top_dir moved aside to $aside for the test"
+else
+  echo - >"$note"
 fi
-owned=1
 
 mode() { stat -c %a "$1"; }
 listed() { [ -f "$state/sounds.sha256" ] && sed 's/^[0-9a-f]*  //' "$state/sounds.sha256" | sort | tr '\n' ' '; }
