@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,9 +40,9 @@ protected:
     void TearDown() override { sound::setPlayer(nullptr); }
 };
 
-// What the monitor may show over the strip's rows: the strip's own yellow with its black trace
-// (and the grey of their smoothed edges), the cover's and the bar's yellows. The window's green,
-// or a mix of it, is a seam.
+// What the monitor may show where strip, cover or bar lies: the strip's own yellow with its black
+// trace (and the dark yellows of their smoothed edges), the cover's and the bar's yellows. The
+// window's green, or a mix of it, is a seam.
 bool monitorColour(QColor c) { return c.blue() == 0 && c.red() == c.green(); }
 
 TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
@@ -66,9 +67,9 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
     MonitorView *view = panel.view();
     const qreal ratio = view->devicePixelRatioF();
     const QImage sharp = renderStrip(m.picture, ratio).convertToFormat(QImage::Format_RGB32);
-    const QRectF stripArea = view->stripRect();
-    const int top = static_cast<int>(std::ceil(stripArea.top() * ratio));
-    const int bottom = std::min(static_cast<int>(stripArea.bottom() * ratio), top + sharp.height());
+    const QRectF stripPainted(view->stripRect().topLeft(), QSizeF(stripSize(m.picture))); // natural size
+    const int top = static_cast<int>(std::ceil(stripPainted.top() * ratio));
+    const int bottom = top + sharp.height();
 
     int checked = 0;
     for (int tick = 0; tick < 200 && checked < 12; ++tick) {
@@ -81,9 +82,8 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
                 clearTo = std::min(clearTo, static_cast<int>(view->coverRect().left() * ratio));
             if (sweep.barVisible())
                 clearTo = std::min(clearTo, static_cast<int>(view->barRect().left() * ratio));
-            // A pixel whose middle lies on a visible part shows the monitor's colours; one well
-            // away from every part shows the window.
-            const QRectF stripPainted(view->stripRect().topLeft(), QSizeF(stripSize(m.picture)));
+            // A pixel whose middle lies on strip, cover or bar shows the monitor's colours; one
+            // well away from all three shows the window.
             std::vector<QRectF> parts;
             if (sweep.stripVisible())
                 parts.push_back(stripPainted);
@@ -112,8 +112,8 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
                         blurred += c != sharp.pixelColor(x, y - top);
                 }
             }
-            EXPECT_EQ(seams, 0) << "the window shows between the parts of the monitor";
-            EXPECT_EQ(strays, 0) << "painted outside the parts of the monitor";
+            EXPECT_EQ(seams, 0) << "the window shows between strip, cover and bar";
+            EXPECT_EQ(strays, 0) << "painted beside strip, cover and bar";
             EXPECT_EQ(blurred, 0) << "the uncovered strip is not the picture drawn for scale " << ratio;
             ++checked;
         }
