@@ -13,7 +13,9 @@ QImage computerIconImage(IconVariant variant, int size)
     // through the middle of its cells covers exactly the cells it names.
     p.scale(size / 32.0, size / 32.0);
     p.translate(0.5, 0.5);
-    const auto c = [](int index) { return QPen(toQColor(qbColor(index)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); };
+    const auto c = [](int index) {
+        return QPen(toQColor(qbColor(index)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    };
     const auto fill = [](int index) { return QBrush(toQColor(qbColor(index))); };
     // Whole cells of the grid, for what is filled rather than stroked.
     const auto cells = [](int x, int y, int w, int h) { return QRectF(x - 0.5, y - 0.5, w, h); };
