@@ -10,6 +10,9 @@ QUORVEL_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core
 )
+# Packaging and its checks: the Debian package, the menu entry and metainfo validators, and a
+# virtual display to start the installed program on.
+QUORVEL_PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb openbox x11-utils xdotool imagemagick)
 
 quorvel_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
     const QtMessageHandler usual = qInstallMessageHandler(endWhenQtCannotStart);
     QApplication app(argc, argv);
     qInstallMessageHandler(usual);
+    // The menu entry the windows belong to, for docks and task bars that group by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     Program program;
     program.start();
     return QApplication::exec();

@@ -12,14 +12,24 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A line's end, in pixels: the middle of the pixel its twips fall on, so that a pen of odd width
-// covers whole pixels on either side, as a classic wide pen does.
-QPointF pixelCentre(TwipPoint point) { return {twipsToPx(point.x) + 0.5, twipsToPx(point.y) + 0.5}; }
+// A line's end in device pixels, for a pen `width` device pixels wide: the middle of the pixel its
+// twips fall on, moved to where the pen's edges meet pixel boundaries. At scale 1 a 5-pixel line
+// thus covers two whole pixels on either side of its own, as a classic wide pen does; at any other
+// scale it stays as sharp, and as wide everywhere.
+QPointF deviceEnd(TwipPoint point, qreal ratio, int width)
+{
+    const auto snap = [&](int twips) {
+        const qreal centre = (twipsToPx(twips) + 0.5) * ratio;
+        return std::round(centre - width / 2.0) + width / 2.0;
+    };
+    return {snap(point.x), snap(point.y)};
+}
 
 } // namespace
 
@@ -94,12 +104,16 @@ void CaseIndexScreen::openQuiz()
 void CaseIndexScreen::paintEvent(QPaintEvent *event)
 {
     Screen::paintEvent(event);
-    // The lines lie on the window's surface, behind every label.
+    // The lines lie on the window's surface, behind every label, drawn in device pixels (the
+    // painter's own scale: a window's, or that of a picture the screen is rendered into).
     QPainter p(this);
+    const qreal ratio = p.deviceTransform().m11();
+    const int width = std::max(1, static_cast<int>(std::lround(kChartLineWidthPx * ratio)));
+    p.scale(1 / ratio, 1 / ratio);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(toQColor(kChartLineColour), kChartLineWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(toQColor(kChartLineColour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     for (const ChartLine &line : chartLines())
-        p.drawLine(pixelCentre(line.from), pixelCentre(line.to));
+        p.drawLine(deviceEnd(line.from, ratio, width), deviceEnd(line.to, ratio, width));
 }
 
 bool CaseIndexScreen::focusNextPrevChild(bool next)

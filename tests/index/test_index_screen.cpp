@@ -262,32 +262,43 @@ TEST_F(IndexTest, EveryArrivalSwitchesTheLoopOnThenStartsMusicAFromItsBeginning)
     }
 }
 
-TEST_F(IndexTest, LinesAreFivePixelsWideInRedBehindTheLabels)
+TEST_F(IndexTest, LinesAreFivePixelsWideInRedBehindTheLabelsSharpAtTheDisplayScale)
 {
+    // Read in device pixels: at scale 1.5 a line is 8 of them wide, at 2 ten, and at every scale
+    // as wide everywhere, with nothing between the red and the green (a blurred edge would be).
     const QImage picture = index->grab().toImage();
     const qreal ratio = picture.devicePixelRatio();
-    const auto colourAt = [&](int x, int y) {
-        return picture.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
-    };
+    const int width = static_cast<int>(std::lround(5 * ratio));
     const QColor red(255, 0, 0);
+    const QColor green(128, 255, 128);
     for (const ChartLine &line : chartLines()) {
         SCOPED_TRACE(std::string(line.name));
         const QPoint at = middle(line);
         const bool horizontal = line.from.y == line.to.y;
         const QPoint across = horizontal ? QPoint(0, 1) : QPoint(1, 0);
-        for (int k = -2; k <= 2; ++k) {
-            const QPoint p = at + across * k;
-            EXPECT_EQ(colourAt(p.x(), p.y()), red) << k;
-        }
-        for (const int k : {-3, 3}) {
-            const QPoint p = at + across * k;
-            EXPECT_NE(colourAt(p.x(), p.y()), red) << k;
-        }
+        const QPoint centre(static_cast<int>((at.x() + 0.5) * ratio), static_cast<int>((at.y() + 0.5) * ratio));
+        const auto colourAt = [&](int k) {
+            const QPoint p = centre + across * k;
+            return picture.pixelColor(p.x(), p.y());
+        };
+        ASSERT_EQ(colourAt(0), red);
+        int first = 0;
+        int last = 0;
+        while (colourAt(first - 1) == red)
+            --first;
+        while (colourAt(last + 1) == red)
+            ++last;
+        EXPECT_EQ(last - first + 1, width);
+        EXPECT_EQ(colourAt(first - 1), green);
+        EXPECT_EQ(colourAt(last + 1), green);
     }
     // Line2(14) ends on the top edge of 室性; the label hides the rest of its round end.
     const QRect ventricular = index->label("Label30(2)")->geometry();
-    EXPECT_EQ(colourAt(40, ventricular.top() + 2), QColor(128, 255, 128));
-    EXPECT_EQ(colourAt(40, ventricular.top() - 1), red);
+    const auto logicalAt = [&](int x, int y) {
+        return picture.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    EXPECT_EQ(logicalAt(40, ventricular.top() + 2), green);
+    EXPECT_EQ(logicalAt(40, ventricular.top() - 1), red);
 }
 
 TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuiz)
