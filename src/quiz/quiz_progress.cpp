@@ -4,6 +4,7 @@
 #include "quizbank/question_bank.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 std::string formatRate(int numerator, int denominator)
@@ -12,6 +13,17 @@ std::string formatRate(int numerator, int denominator)
     // Tenths of a percent, a half rounded upward.
     const long long tenths = (2000LL * numerator + denominator) / (2LL * denominator);
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+void ClockSeededSource::reseedFromClock()
+{
+    m_engine.seed(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+double ClockSeededSource::next()
+{
+    // 53 random bits: every value in [0, 1), never 1.
+    return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
 }
 
 QuizGrade quizGrade(int correct)
@@ -97,6 +109,13 @@ int QuizProgress::draw(double r1, double r2)
     m_wipe.start();
     m_choice = 0;
     return *m_shown;
+}
+
+int QuizProgress::draw(UniformSource &source)
+{
+    const double r1 = source.next();
+    const double r2 = source.next();
+    return draw(r1, r2);
 }
 
 std::optional<int> QuizProgress::pairQuestion() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 // The quiz as plain logic: the counts, the four states of the screen's buttons, the draw, the OK
@@ -14,6 +16,26 @@ inline constexpr int kQuizLength = 25;
 // numerator / denominator as a percentage with one decimal, halves rounded upward: 1 / 16 gives
 // "6.3%", 2 / 3 gives "66.7%". The denominator is at least 1.
 std::string formatRate(int numerator, int denominator);
+
+// The draw's source of uniform values in [0, 1). The screen reseeds it from the clock when it is
+// made and on every arrival, and at no other time; tests give a source of their own.
+class UniformSource {
+public:
+    virtual ~UniformSource() = default;
+    virtual void reseedFromClock() = 0;
+    virtual double next() = 0;
+};
+
+class ClockSeededSource : public UniformSource {
+public:
+    void reseedFromClock() override;
+    double next() override;
+    // A fixed seed, for a run that repeats itself.
+    void reseed(std::uint64_t seed) { m_engine.seed(seed); }
+
+private:
+    std::mt19937_64 m_engine;
+};
 
 enum class QuizState { Ready, Asking, Answered, Finished };
 
@@ -82,6 +104,8 @@ public:
     // The draw, from two uniform values in [0, 1): the pair, the question, the buttons, the wipe
     // from 0 and no option chosen. Returns the question shown.
     int draw(double r1, double r2);
+    // The same with the next two values of the source, d1 from the first.
+    int draw(UniformSource &source);
     // The question of the current pair, the one to show again on a release over the draw button;
     // none before the first draw.
     std::optional<int> pairQuestion() const;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,43 @@ TEST(QuizProgress, DrawShowsTheQuestionOfThePairAndAsks)
     }
     // The last value below 1 still draws a digit of 0 … 9.
     EXPECT_EQ(49, quiz.draw(0.9999999999, 0.9999999999));
+}
+
+// Values given in turn.
+class ScriptedSource : public UniformSource {
+public:
+    explicit ScriptedSource(std::vector<double> values) : m_values(std::move(values)) {}
+    void reseedFromClock() override {}
+    double next() override { return m_values.at(m_next++); }
+
+private:
+    std::vector<double> m_values;
+    std::size_t m_next = 0;
+};
+
+TEST(QuizProgress, DrawTakesTheFirstDigitFromTheFirstValue)
+{
+    QuizProgress quiz;
+    ScriptedSource source({0.05, 0.95, 0.95, 0.05});
+    EXPECT_EQ(9, quiz.draw(source));
+    EXPECT_EQ(0, quiz.digit1());
+    EXPECT_EQ(9, quiz.digit2());
+    EXPECT_EQ(40, quiz.draw(source));
+}
+
+TEST(ClockSeededSource, GivesEveryDigitEquallyOften)
+{
+    ClockSeededSource source;
+    source.reseed(12345);
+    std::array<int, 10> counts{};
+    for (int i = 0; i < 100000; ++i) {
+        const double r = source.next();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        ++counts[static_cast<std::size_t>(r * 10)];
+    }
+    for (const int count : counts)
+        EXPECT_NEAR(10000, count, 500);
 }
 
 TEST(QuizProgress, OkWithoutAChoiceCountsNothingAndKeepsTheQuestionOpen)
