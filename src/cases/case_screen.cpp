@@ -5,6 +5,7 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
+#include "calipers/caliper_overlay.h"
 #include "cases/answer_box.h"
 #include "cases/captioned_frame.h"
 #include "cases/still_picture.h"
@@ -143,6 +144,8 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     m_answer = new AnswerBox(this);
     tabOrder << m_answer;
     setLayoutTabOrder(tabOrder);
+    // Calipers lie on the still pictures until any button is clicked.
+    clearCalipersOnButtons(this);
     showView();
 }
 
@@ -203,6 +206,7 @@ void CaseScreen::showView()
 
 void CaseScreen::leaveTo(ScreenId target)
 {
+    clearCalipers(this);
     m_monitor.sweep().halt();
     m_music.switchOff();
     playCue(Cue::Stop, PlayMode::NoDefault);
