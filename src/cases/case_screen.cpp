@@ -187,6 +187,9 @@ void CaseScreen::showView()
     const CaseView &view = m_panels.view();
     for (StillPicture *s : m_stills)
         s->setVisible(s->picture().slot == view.still);
+    // The monitor, with nothing of it left to show, steps aside, so that the mouse reaches the
+    // calipers on the still picture under it.
+    m_monitor.view()->setVisible(view.still == 0);
 
     const bool analysis = view.panel == PanelView::Analysis;
     m_frames[0]->setVisible(analysis);

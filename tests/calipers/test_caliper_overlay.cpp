@@ -110,8 +110,36 @@ TEST_F(CaliperOverlayTest, ADragReadsTheStripsTimeAtThisScale)
         EXPECT_GE(changed.count(), 1);
         EXPECT_NEAR(c.calipers().firstLeg(), s.from, halfPixel + 1e-12);
         EXPECT_NEAR(c.calipers().secondLeg(), s.to, halfPixel + 1e-12);
-        EXPECT_NEAR(c.calipers().reading().seconds(), std::abs(s.to - s.from), 0.01) << s.from << " to " << s.to;
+        EXPECT_NEAR(c.calipers().reading().seconds(), std::abs(s.to - s.from), 0.01 + 1e-9) << s.from << " to " << s.to;
     }
+}
+
+// By mouse at this scale: a leg dragged alone, the bar dragged with both legs, and the pointer
+// telling which is under it.
+TEST_F(CaliperOverlayTest, ALegAndTheBarAreTakenAndMovedByMouse)
+{
+    spanSomething(); // 0.40 s to 1.20 s
+    const double halfPixel = 0.5 / calipers().devicePixelRatioF() / kPxPerSecond;
+    const Calipers &c = calipers().calipers();
+
+    send(calipers(), QEvent::MouseMove, calipers().mousePointAt(1.2, 80), Qt::NoButton);
+    EXPECT_EQ(calipers().cursor().shape(), Qt::SizeHorCursor);
+    dragBetween(calipers(), 1.2, 1.6, 80);
+    EXPECT_NEAR(c.firstLeg(), 0.4, halfPixel + 1e-12);
+    EXPECT_NEAR(c.secondLeg(), 1.6, 2 * halfPixel + 1e-12);
+    EXPECT_NEAR(c.reading().seconds(), 1.2, 0.01 + 1e-9);
+    const std::string reading = c.reading().label();
+
+    const double barY = c.layout().barY;
+    send(calipers(), QEvent::MouseMove, calipers().mousePointAt(1.0, barY), Qt::NoButton);
+    EXPECT_EQ(calipers().cursor().shape(), Qt::OpenHandCursor);
+    dragBetween(calipers(), 1.0, 3.0, barY);
+    EXPECT_NEAR(c.firstLeg(), 2.4, 2 * halfPixel + 1e-12);
+    EXPECT_NEAR(c.secondLeg(), 3.6, 3 * halfPixel + 1e-12);
+    EXPECT_EQ(c.reading().label(), reading); // marched along, the span is kept
+
+    send(calipers(), QEvent::MouseMove, {10, 60}, Qt::NoButton);
+    EXPECT_FALSE(calipers().testAttribute(Qt::WA_SetCursor));
 }
 
 TEST_F(CaliperOverlayTest, AClickChangesNothing)

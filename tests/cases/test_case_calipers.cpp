@@ -106,7 +106,15 @@ TEST_F(CaseCalipers, EveryStillPaperStripHasThemAndTheMonitorHasNone)
             EXPECT_EQ(paper.width, still->width());
             EXPECT_EQ(calipers->focusPolicy(), Qt::NoFocus); // Tab passes them by
         }
+        // The mouse over the strip area reaches the monitor while it shows, the calipers of the
+        // still picture once one shows.
         MonitorView *monitor = screen.monitor();
+        const QPoint strip(300, 100);
+        EXPECT_EQ(screen.childAt(strip), monitor);
+        screen.button(CaseItem::HEAD)->click();
+        EXPECT_EQ(screen.childAt(strip), screen.still(2)->calipers());
+        screen.monitorButton()->click();
+        EXPECT_EQ(screen.childAt(strip), monitor);
         EXPECT_TRUE(monitor->findChildren<CaliperOverlay *>().isEmpty());
         const QPoint from(100, monitor->height() / 2), to(300, monitor->height() / 2);
         QTest::mousePress(monitor, Qt::LeftButton, {}, from);

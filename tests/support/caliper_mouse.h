@@ -1,7 +1,8 @@
 #pragma once
 
 // The calipers handled as a student's mouse handles them: presses, moves and releases at the
-// positions a real pointer reports at the display's scale, sent to the calipers over a picture.
+// positions a real pointer reports at the display's scale, given to the widget that the window
+// shows under the pointer, as Qt would deliver them.
 
 #include "calipers/caliper_overlay.h"
 
@@ -16,20 +17,42 @@
 
 namespace caliper_mouse {
 
+// The widget a real pointer at `at` (in the overlay's coordinates) reaches: the one the window
+// shows there, whatever stands in front of the calipers.
+inline QWidget *receiverAt(const CaliperOverlay &overlay, QPointF at)
+{
+    QWidget *window = overlay.window();
+    const QPointF inWindow = overlay.mapTo(window, at);
+    return window->childAt(QPoint(static_cast<int>(std::floor(inWindow.x())), static_cast<int>(std::floor(inWindow.y()))));
+}
+
+// One mouse event at `at` (in the overlay's coordinates), given to `receiver`.
+inline void send(const CaliperOverlay &overlay, QWidget *receiver, QEvent::Type type, QPointF at,
+                 Qt::MouseButtons held, Qt::MouseButton button = Qt::NoButton)
+{
+    if (!receiver)
+        return;
+    const QPointF local = receiver->mapFrom(overlay.window(), overlay.mapTo(overlay.window(), at));
+    QMouseEvent event(type, local, overlay.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &event);
+}
+
+// The same to the calipers themselves, wherever they lie.
 inline void send(CaliperOverlay &overlay, QEvent::Type type, QPointF at, Qt::MouseButtons held,
                  Qt::MouseButton button = Qt::NoButton)
 {
-    QMouseEvent event(type, at, overlay.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&overlay, &event);
+    send(overlay, &overlay, type, at, held, button);
 }
 
-// Press at `from`, move in two steps, release at `to`.
+// Press at `from`, move in two steps, release at `to`, all to the widget the press reaches, as
+// the window would deliver them.
 inline void drag(CaliperOverlay &overlay, QPointF from, QPointF to)
 {
-    send(overlay, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(overlay, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(overlay, QEvent::MouseMove, to, Qt::LeftButton);
-    send(overlay, QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::LeftButton);
+    QWidget *receiver = receiverAt(overlay, from);
+    send(overlay, receiver, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(overlay, receiver, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(overlay, receiver, QEvent::MouseMove, to, Qt::LeftButton);
+    send(overlay, receiver, QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::LeftButton);
 }
 
 // From the pixel that shows one time on the strip to the pixel that shows another, at height y.
@@ -40,8 +63,9 @@ inline void dragBetween(CaliperOverlay &overlay, double fromSeconds, double toSe
 
 inline void click(CaliperOverlay &overlay, QPointF at)
 {
-    send(overlay, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    send(overlay, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::LeftButton);
+    QWidget *receiver = receiverAt(overlay, at);
+    send(overlay, receiver, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(overlay, receiver, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::LeftButton);
 }
 
 // The teaching check of one strip picture: for every two successive QRS peaks in view (their
