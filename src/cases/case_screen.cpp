@@ -5,6 +5,7 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
+#include "calipers/caliper_overlay.h"
 #include "cases/answer_box.h"
 #include "cases/captioned_frame.h"
 #include "cases/still_picture.h"
@@ -143,6 +144,8 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     m_answer = new AnswerBox(this);
     tabOrder << m_answer;
     setLayoutTabOrder(tabOrder);
+    // Calipers lie on the still pictures until any button is clicked.
+    clearCalipersOnButtons(this);
     showView();
 }
 
@@ -184,6 +187,9 @@ void CaseScreen::showView()
     const CaseView &view = m_panels.view();
     for (StillPicture *s : m_stills)
         s->setVisible(s->picture().slot == view.still);
+    // The monitor, with nothing of it left to show, steps aside, so that the mouse reaches the
+    // calipers on the still picture under it.
+    m_monitor.view()->setVisible(view.still == 0);
 
     const bool analysis = view.panel == PanelView::Analysis;
     m_frames[0]->setVisible(analysis);
@@ -203,6 +209,7 @@ void CaseScreen::showView()
 
 void CaseScreen::leaveTo(ScreenId target)
 {
+    clearCalipers(this);
     m_monitor.sweep().halt();
     m_music.switchOff();
     playCue(Cue::Stop, PlayMode::NoDefault);

@@ -1,6 +1,7 @@
 #include "cases/still_picture.h"
 
 #include "base/geometry.h"
+#include "calipers/caliper_overlay.h"
 
 #include <QPainter>
 
@@ -10,6 +11,12 @@ StillPicture::StillPicture(StripId picture, int top, QWidget *screen) : QWidget(
     const QSize size = stripSize(picture);
     setGeometry(0, twipsToPixels(top), size.width(), size.height());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_calipers = new CaliperOverlay(this, {.pxPerSecond = kPxPerSecond,
+                                           .startSeconds = 0,
+                                           .width = 0,
+                                           .height = 0,
+                                           .traceTop = inkTopOf([picture] { return renderStrip(picture); },
+                                                                kPxPerSecond)});
     hide();
 }
 
