@@ -12,15 +12,6 @@
 
 namespace {
 
-class StillNavigator final : public Navigator {
-public:
-    void arrive(ScreenId) override {}
-    void showBackdrop() override {}
-    void hideBackdrop() override {}
-    void endProgram() override {}
-    bool isEnding() const override { return false; }
-};
-
 void BM_BuildIndexChart(benchmark::State &state)
 {
     StillNavigator navigator;

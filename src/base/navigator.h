@@ -20,3 +20,14 @@ public:
     virtual void endProgram() = 0;
     virtual bool isEnding() const = 0;
 };
+
+// A navigator for a screen drawn on its own (the gallery, benchmarks, tests): it leads nowhere and
+// the program never ends.
+class StillNavigator final : public Navigator {
+public:
+    void arrive(ScreenId) override {}
+    void showBackdrop() override {}
+    void hideBackdrop() override {}
+    void endProgram() override {}
+    bool isEnding() const override { return false; }
+};

@@ -66,7 +66,7 @@ struct CaliperRect {
     bool contains(double x, double y) const { return x >= left && x <= left + width && y >= top && y <= top + height; }
 };
 
-// Where the parts stand in the picture, in px.
+// Where the legs, the bar and the label stand in the picture, in px.
 struct CaliperLayout {
     double firstLegX = 0;
     double secondLegX = 0;

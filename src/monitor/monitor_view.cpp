@@ -84,8 +84,9 @@ void MonitorView::mousePressEvent(QMouseEvent *event)
 
 void MonitorView::mouseReleaseEvent(QMouseEvent *event)
 {
-    // A click is a press on a part and the release over the monitor. The part pressed decides:
-    // the cover and the bar move on every tick, so by the release the point may lie over another.
+    // A click is a press on the strip, cover or bar and the release over the monitor. What was
+    // pressed decides: the cover and the bar move on every tick, so by the release the point may
+    // lie over another.
     const Part pressed = m_pressed;
     m_pressed = Part::None;
     if (event->button() != Qt::LeftButton || pressed == Part::None) {

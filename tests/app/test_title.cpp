@@ -50,7 +50,7 @@ void click(QWidget *widget, QPoint at = {-1, -1})
 }
 
 // An ordinary click on a moving part: the press, then the release at the same point a few sweep
-// ticks later, when the part pressed has moved on from under it.
+// ticks later, when the cover or bar pressed has moved on from under it.
 void clickWhileItMoves(QWidget *widget, QPoint at, const std::function<bool()> &movedOn)
 {
     const QPointF local(at);

@@ -3,6 +3,7 @@
 // successive QRS peaks against the rhythm engine's beat times on every case, the label clear of the
 // trace, what clears them, and a click that changes nothing.
 #include "base/fonts.h"
+#include "base/navigator.h"
 #include "calipers/caliper_overlay.h"
 #include "cases/answer_box.h"
 #include "cases/case_screen.h"
@@ -30,15 +31,6 @@ namespace {
 using caliper_mouse::click;
 using caliper_mouse::dragBetween;
 
-// A screen on its own: nothing to move to.
-struct NoNavigator final : Navigator {
-    void arrive(ScreenId) override {}
-    void showBackdrop() override {}
-    void hideBackdrop() override {}
-    void endProgram() override {}
-    bool isEnding() const override { return false; }
-};
-
 std::vector<double> qrsPeaks(int caseNumber)
 {
     std::vector<double> peaks;
@@ -51,7 +43,7 @@ std::vector<double> qrsPeaks(int caseNumber)
 
 class CaseCalipers : public testing::Test {
 protected:
-    NoNavigator navigator;
+    StillNavigator navigator;
     RecordingPlayer player;
 
     void SetUp() override

@@ -1,6 +1,7 @@
 // Every teaching text shows whole in the answer box that shows it, at the display scale this test
 // runs with (CTest runs it at 1 and at 2).
 #include "base/fonts.h"
+#include "base/navigator.h"
 #include "base/geometry.h"
 #include "cases/answer_box.h"
 #include "cases/case_screen.h"
@@ -42,21 +43,12 @@ TEST(TextFit, EveryTextShowsWholeInItsBox)
     RecordProperty("scale", std::to_string(analysis.devicePixelRatioF()));
 }
 
-// A screen on its own: nothing to move to.
-struct NoNavigator final : Navigator {
-    void arrive(ScreenId) override {}
-    void showBackdrop() override {}
-    void hideBackdrop() override {}
-    void endProgram() override {}
-    bool isEnding() const override { return false; }
-};
-
 // The same on the real screens, clicked through as a student would: the box where each button puts
 // it, and the title whole in its label.
 TEST(TextFit, EveryTextShowsWholeOnItsCaseScreen)
 {
     installFontSubstitutions();
-    NoNavigator navigator;
+    StillNavigator navigator;
     for (const CaseRecord &record : caseCatalogue()) {
         SCOPED_TRACE("case " + std::to_string(record.number));
         CaseScreen screen(navigator, record);

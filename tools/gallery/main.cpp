@@ -181,16 +181,6 @@ bool save(const QImage &image, const QString &path)
     return false;
 }
 
-// The screens drawn here are never shown and never left.
-class StillNavigator final : public Navigator {
-public:
-    void arrive(ScreenId) override {}
-    void showBackdrop() override {}
-    void hideBackdrop() override {}
-    void endProgram() override {}
-    bool isEnding() const override { return false; }
-};
-
 // A screen's client area as the program draws it, at the given device pixel ratio.
 QImage grabScreen(QWidget &screen, qreal ratio = 1.0)
 {
