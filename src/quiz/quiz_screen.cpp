@@ -137,7 +137,7 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
 
     // The windowed controls, back to front: OK, the frame, the options, the draw button, the
     // cross, back to study, retake, the tick.
-    m_ok = makeButton(new QPushButton(this), "Command1", QStringLiteral("确定\"OK\""), 18, kDrawPlace);
+    m_ok = makeButton(new WrappingButton(this), "Command1", QStringLiteral("确定\"OK\""), 18, kDrawPlace);
     connect(m_ok, &QPushButton::clicked, this, &QuizScreen::checkAnswer);
 
     m_frame = new QuizFrame(QStringLiteral("请为该心电图选择正确的诊断"), {360, 2280, 4695, 3975}, this);
@@ -150,6 +150,7 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
         pal.setColor(QPalette::WindowText, toQColor(kOptionText));
         pal.setColor(QPalette::ButtonText, toQColor(kOptionText));
         pal.setColor(QPalette::Window, toQColor(kOptionGround));
+        pal.setColor(QPalette::Button, toQColor(kOptionGround));
         option->setPalette(pal);
         option->setAutoFillBackground(true);
         placeWidget(option, row.place);
@@ -172,9 +173,9 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
                                  kPictureGround);
     m_cross->hide();
 
-    m_back = makeButton(new QPushButton(this), "Command2", QStringLiteral("返回学习"), 21.75, kBackPlace);
+    m_back = makeButton(new WrappingButton(this), "Command2", QStringLiteral("返回学习"), 21.75, kBackPlace);
     connect(m_back, &QPushButton::clicked, this, &QuizScreen::returnToIndex);
-    m_retake = makeButton(new QPushButton(this), "Command3", QStringLiteral("再次测验"), 21.75, kRetakePlace);
+    m_retake = makeButton(new WrappingButton(this), "Command3", QStringLiteral("再次测验"), 21.75, kRetakePlace);
     connect(m_retake, &QPushButton::clicked, this, &QuizScreen::retake);
 
     m_tick = new QuizPictureBox(QuizPicture::tick(), QStringLiteral("Picture2"), {480, 2880, 4335, 2895}, this,

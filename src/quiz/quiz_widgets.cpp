@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 QuizPictureBox::QuizPictureBox(QuizPicture picture, const QString &name, const TwipRect &place, QWidget *screen,
                                std::optional<BgrColor> ground)
@@ -107,13 +109,28 @@ OptionButton::OptionButton(const QString &name, QWidget *screen) : QRadioButton(
     setAutoExclusive(false);
 }
 
-DrawButton::DrawButton(QWidget *screen) : QPushButton(screen) { setObjectName(QStringLiteral("Command101")); }
+WrappingButton::WrappingButton(QWidget *screen) : QPushButton(screen) {}
+
+void WrappingButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option); // the button and its focus frame
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    p.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption,
+                   QPalette::ButtonText);
+}
+
+DrawButton::DrawButton(QWidget *screen) : WrappingButton(screen) { setObjectName(QStringLiteral("Command101")); }
 
 void DrawButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool over = rect().contains(event->position().toPoint());
     // The left button's release first makes its click (the draw), as a push button does.
-    QPushButton::mouseReleaseEvent(event);
+    WrappingButton::mouseReleaseEvent(event);
     if (over)
         emit releasedOver();
 }

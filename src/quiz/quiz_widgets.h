@@ -75,9 +75,20 @@ protected:
     void nextCheckState() override { setChecked(true); }
 };
 
+// A push button whose caption breaks into lines where it is wider than the button, as the quiz's
+// tall, narrow buttons need: "第一" over "道题".
+class WrappingButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit WrappingButton(QWidget *screen);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The draw button, Command101. Besides its click (the left button), it tells of the release of
 // any mouse button over it, after the click that the same release may have made.
-class DrawButton : public QPushButton {
+class DrawButton : public WrappingButton {
     Q_OBJECT
 public:
     explicit DrawButton(QWidget *screen);
