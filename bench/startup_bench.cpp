@@ -1,15 +1,20 @@
 // Start-up: from launching the program to its title window painted, and the memory it holds then.
 // Each iteration launches this binary again as a child that starts the program exactly as main()
 // does and reports when the title's first paint has happened. Run under Xvfb (DISPLAY set) to
-// measure a real window system; without a display it uses the offscreen platform.
+// measure a real window system; without a display it uses the offscreen platform. The program's
+// own seven sounds are written into a temporary folder first and played from there, so the figures
+// hold the decoded sounds whether or not this machine has the sound folder.
 #include "app/program.h"
 #include "base/screen.h"
+#include "sound/play_cue.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -61,6 +66,7 @@ private:
 int runVisitAllChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    sound::setSoundRoot(QString::fromLocal8Bit(argv[2]));
     Program program;
     ScreenSet &screens = program.screens();
     std::vector<ScreenId> ids{ScreenId::title()};
@@ -88,12 +94,25 @@ int runChild(int argc, char **argv)
     QApplication app(argc, argv);
     TitlePainted probe;
     app.installEventFilter(&probe);
+    sound::setSoundRoot(QString::fromLocal8Bit(argv[2]));
     Program program;
     program.start();
     return QApplication::exec();
 }
 
 std::string g_self;
+QString g_soundRoot;
+
+// Writes the seven sounds under a fresh root; returns false if the tool failed.
+bool writeSounds(const QTemporaryDir &root)
+{
+    const QString folder = root.filePath(QStringLiteral("QuorvelSetup/Quorvel教学软件"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVEL_SOUNDS_TOOL), {folder});
+    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
 
 void BM_StartToTitleShown(benchmark::State &state)
 {
@@ -101,7 +120,7 @@ void BM_StartToTitleShown(benchmark::State &state)
     for (auto _ : state) {
         QProcess child;
         const std::int64_t launched = monotonicNs();
-        child.start(QString::fromStdString(g_self), {QStringLiteral("--title-child")});
+        child.start(QString::fromStdString(g_self), {QStringLiteral("--title-child"), g_soundRoot});
         if (!child.waitForFinished(20000)) {
             state.SkipWithError("the program did not show its title");
             return;
@@ -122,7 +141,7 @@ void BM_ResidentAfterEveryScreen(benchmark::State &state)
     long rss = 0;
     for (auto _ : state) {
         QProcess child;
-        child.start(QString::fromStdString(g_self), {QStringLiteral("--visit-all-child")});
+        child.start(QString::fromStdString(g_self), {QStringLiteral("--visit-all-child"), g_soundRoot});
         if (!child.waitForFinished(120000) || std::sscanf(child.readAllStandardOutput().constData(), "%ld", &rss) != 1) {
             state.SkipWithError("the program did not report");
             return;
@@ -138,14 +157,20 @@ BENCHMARK(BM_StartToTitleShown)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--title-child") == 0)
+    if (argc > 2 && std::strcmp(argv[1], "--title-child") == 0)
         return runChild(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--visit-all-child") == 0)
+    if (argc > 2 && std::strcmp(argv[1], "--visit-all-child") == 0)
         return runVisitAllChild(argc, argv);
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_self = argv[0];
     QCoreApplication app(argc, argv);
+    const QTemporaryDir soundRoot;
+    if (!soundRoot.isValid() || !writeSounds(soundRoot)) {
+        std::fprintf(stderr, "cannot write the sounds\n");
+        return 1;
+    }
+    g_soundRoot = soundRoot.path();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
