@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,9 @@ long residentKb()
     return 0;
 }
 
-// Reports "<monotonic ns at the title's first paint> <resident kB>" and ends.
+// Reports "<monotonic ns at the title's first paint> <resident kB> <processor ms>" and ends: the
+// processor time of all the program's threads until then, which a busy machine stretches less
+// than the wall time.
 class TitlePainted : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -51,7 +54,10 @@ protected:
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Form1") && !m_done) {
             m_done = true;
             const std::int64_t at = monotonicNs();
-            std::printf("%lld %ld\n", static_cast<long long>(at), residentKb());
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::printf("%lld %ld %.2f\n", static_cast<long long>(at), residentKb(),
+                        static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         }
@@ -114,9 +120,21 @@ bool writeSounds(const QTemporaryDir &root)
     return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The mean is what Google Benchmark reports; on a shared machine the median says more.
 void BM_StartToTitleShown(benchmark::State &state)
 {
     double rssKb = 0;
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
     for (auto _ : state) {
         QProcess child;
         const std::int64_t launched = monotonicNs();
@@ -127,14 +145,19 @@ void BM_StartToTitleShown(benchmark::State &state)
         }
         long long paintedAt = 0;
         long rss = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &paintedAt, &rss) != 2) {
+        double cpu = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld %lf", &paintedAt, &rss, &cpu) != 3) {
             state.SkipWithError("no report from the program");
             return;
         }
         state.SetIterationTime(static_cast<double>(paintedAt - launched) / 1e9);
+        wallMs.push_back(static_cast<double>(paintedAt - launched) / 1e6);
+        cpuMs.push_back(cpu);
         rssKb = static_cast<double>(rss);
     }
     state.counters["resident_MB"] = rssKb / 1024.0;
+    state.counters["median_ms"] = median(wallMs);
+    state.counters["cpu_median_ms"] = median(cpuMs);
 }
 void BM_ResidentAfterEveryScreen(benchmark::State &state)
 {
