@@ -3,9 +3,12 @@
 #include "app/screen_set.h"
 #include "sound/sdl_player.h"
 
-// What the program sets up before its event loop runs: the fonts, the sound player with the seven
-// cues decoding in the background, and the screen set. Needs a QApplication.
-class Program {
+#include <QObject>
+
+// What the program sets up before its event loop runs: the fonts, the sound player, and the screen
+// set. The seven cues are decoded in the background once the first screen has been painted, short
+// cues first. Needs a QApplication.
+class Program : private QObject {
 public:
     Program();
     ~Program();
@@ -18,7 +21,11 @@ public:
     SdlPlayer &player() { return m_player; }
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void prepareCues();
+
     SdlPlayer m_player;
+    bool m_cuesPrepared = false;
     ScreenSet m_screens;
 };
 

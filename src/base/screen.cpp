@@ -6,9 +6,11 @@
 #include "base/keyboard_rule.h"
 #include "sound/play_cue.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QMoveEvent>
 #include <QScreen>
 
@@ -125,6 +127,17 @@ void Screen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     centreAgainOnDrawnFrame();
     applyBackdropRule();
+}
+
+void Screen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A screen left behind gives back its window's pixels (1.1 MB each, 30 screens), which the
+    // window system would otherwise keep for it until the program ends. Shown again, it is
+    // painted whole before it appears. A minimised screen keeps them: it is still shown.
+    if (!event->spontaneous() && !isVisible())
+        if (QBackingStore *store = backingStore())
+            store->resize(QSize(1, 1));
 }
 
 void Screen::closeEvent(QCloseEvent *event)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -176,6 +177,30 @@ TEST_F(ScreensTest, SwitchToShowsAndActivatesTheTargetBeforeHidingTheSource)
     EXPECT_TRUE(sourceVisibleAtActivation);
     EXPECT_TRUE(targetVisibleAtActivation);
     EXPECT_EQ(shown(), std::vector<ScreenId>{ScreenId::index()});
+}
+
+// What the window system shows of a window: its backing store's pixels, not a fresh rendering.
+QImage shownPixels(const QWidget &w)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ScreensTest, AScreenLeftGivesBackItsPixelsAndIsPaintedWholeWhenShownAgain)
+{
+    screens->arrive(ScreenId::index());
+    Screen &index = screens->get(ScreenId::index());
+    runEventsUntil([&] { return index.backingStore() && index.backingStore()->size() == index.size(); });
+    QCoreApplication::processEvents();
+    const QImage before = shownPixels(index);
+    ASSERT_EQ(before.size(), index.size());
+
+    index.switchTo(ScreenId::quiz());
+    EXPECT_LE(index.backingStore()->size().width() * index.backingStore()->size().height(), 1);
+
+    screens->get(ScreenId::quiz()).switchTo(ScreenId::index());
+    runEventsUntil([&] { return index.backingStore()->size() == index.size(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownPixels(index), before);
 }
 
 struct Move {
