@@ -7,11 +7,11 @@
 #   walk.sh course    a student's walk through the whole course, every screen and cue checked
 #   walk.sh random    two minutes of random clicks, keys, minimising and restoring
 #
-# QUORVEL, GALLERY_TOOL and PROBE name the program, quorvel-gallery and walk_probe. On a failure
+# QUORVEL, GALLERY_TOOL, PROBE and PING name the program, quorvel-gallery, walk_probe and walk_ping. On a failure
 # the screenshots, the recording and the program's output stay in the folder named.
 set -uo pipefail
 mode=${1:?usage: walk.sh course|random}
-: "${QUORVEL:?}" "${GALLERY_TOOL:?}" "${PROBE:?}"
+: "${QUORVEL:?}" "${GALLERY_TOOL:?}" "${PROBE:?}" "${PING:?}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-walk.XXXXXX")
 export QUORVEL_TEST_SOUND_DIR=$work/tones
 unset QT_QPA_PLATFORM SDL_AUDIODRIVER SDL_DISKAUDIOFILE
@@ -56,36 +56,25 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 
 # ---- The program's windows ----
 
-# The screens shown: the program's windows named "Quorvel" of the screens' client size, viewable.
-# Each line: window id, left, top (of the client area, on the display).
-shown_screens() {
-  local w info
-  for w in $(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null); do
-    info=$(xwininfo -id "$w" 2>/dev/null) || continue
-    grep -q 'Map State: IsViewable' <<<"$info" || continue
-    grep -q 'Width: 632$' <<<"$info" && grep -q 'Height: 453$' <<<"$info" || continue
-    echo "$w $(awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}' <<<"$info")"
-  done
+# The program's viewable windows, one line each: kind (screen, backdrop or other: the quiz's
+# message box), window id, left and top of the client area on the display. A screen is a window
+# named "Quorvel" of the screens' client size.
+program_windows() {
+  local visible
+  visible=$(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null | awk '{printf "0x%x\n", $1}')
+  [ -n "$visible" ] || return 0
+  xwininfo -root -tree 2>/dev/null | awk -v visible="$visible" '
+    BEGIN {n = split(visible, v, "\n"); for (i = 1; i <= n; i++) shown[v[i]] = 1}
+    $1 in shown {
+      name = $0; sub(/^[^"]*"/, "", name); sub(/".*$/, "", name)
+      split($(NF - 1), size, /[x+]/); split($NF, at, "+")
+      kind = name == "Form28" ? "backdrop" : (name == "Quorvel" && size[1] == 632 && size[2] == 453 ? "screen" : "other")
+      print kind, $1, at[2], at[3]
+    }'
 }
-# Other viewable windows of the program: the quiz's message box.
-shown_messages() {
-  local w info
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    info=$(xwininfo -id "$w" 2>/dev/null) || continue
-    grep -q 'Map State: IsViewable' <<<"$info" || continue
-    grep -q 'Width: 632$' <<<"$info" && grep -q 'Height: 453$' <<<"$info" && continue
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"quorvel"' || continue
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Form28 ] && continue
-    echo "$w"
-  done
-}
-backdrop_shown() {
-  local w
-  for w in $(xdotool search --name '^Form28$' 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-  done
-  return 1
-}
+shown_screens() { program_windows | awk '$1 == "screen" {print $2, $3, $4}'; }
+shown_messages() { program_windows | awk '$1 == "other" {print $2}'; }
+backdrop_shown() { program_windows | grep -q '^backdrop '; }
 one_screen() { [ "$(shown_screens | wc -l)" -eq 1 ]; }
 
 win='' wx=0 wy=0
@@ -254,13 +243,6 @@ readonly RANDOM_SECONDS=${QUORVEL_WALK_RANDOM_SECONDS:-120}
 readonly LONGEST_SYNC_MS=300 PING_ALLOWANCE_MS=1200
 worst_ping=0
 
-# Sets $win, $wx, $wy to the one screen shown.
-current() {
-  local lines
-  lines=$(shown_screens)
-  [ -n "$lines" ] && [ "$(wc -l <<<"$lines")" -eq 1 ] || return 1
-  read -r win wx wy <<<"$lines"
-}
 alive() { kill -0 "$app" 2>/dev/null || fail "the program ended (after $actions actions)"; }
 # The quiz's message box, when one is shown, is answered with Enter.
 answer_messages() {
@@ -271,11 +253,18 @@ answer_messages() {
     step "message answered"
   done
 }
-settled() { alive; answer_messages; one_screen && backdrop_shown; }
-none_shown() { alive; [ -z "$(shown_screens)" ] && ! backdrop_shown; }
+settled() {
+  alive
+  local windows
+  windows=$(program_windows)
+  if grep -q '^other ' <<<"$windows"; then answer_messages; return 1; fi
+  [ "$(grep -c '^screen ' <<<"$windows")" -eq 1 ] && grep -q '^backdrop ' <<<"$windows" || return 1
+  read -r _ win wx wy < <(grep '^screen ' <<<"$windows")
+}
+none_shown() { alive; ! program_windows | grep -q -e '^screen ' -e '^backdrop '; }
 ping_screen() {
   local ms
-  ms=$("$PROBE" ping "$win" $((LONGEST_SYNC_MS + PING_ALLOWANCE_MS))) ||
+  ms=$("$PING" "$win" $((LONGEST_SYNC_MS + PING_ALLOWANCE_MS))) ||
     fail "the program did not answer within $((LONGEST_SYNC_MS + PING_ALLOWANCE_MS)) ms (after $actions actions)"
   worst_ping=$(awk -v a="$worst_ping" -v b="$ms" 'BEGIN {print (b > a ? b : a)}')
 }
@@ -287,12 +276,12 @@ walk_random() {
   local end=$(( $(date +%s) + RANDOM_SECONDS )) r keys=(Tab Tab space Return Escape)
   actions=0
   while [ "$(date +%s)" -lt "$end" ]; do
+    # One screen and the backdrop; the program's own window id for the ping, even if it moves on.
     until_true 10 settled || fail "not one screen and the backdrop (after $actions actions): $(shown_screens | wc -l) screens"
-    current || continue
     r=$((RANDOM % 100))
     if [ "$r" -lt 60 ]; then
       xdotool mousemove "$((wx + RANDOM % 632))" "$((wy + RANDOM % 453))" click 1
-    elif [ "$r" -lt 95 ]; then
+    elif [ "$r" -lt 92 ]; then
       xdotool key "${keys[RANDOM % ${#keys[@]}]}"
     else
       xdotool windowminimize "$win"
@@ -302,11 +291,9 @@ walk_random() {
       step "minimised and restored"
     fi
     actions=$((actions + 1))
-    alive
-    current && ping_screen
+    ping_screen
   done
   until_true 10 settled || fail "not one screen and the backdrop at the end"
-  current
   step "$actions actions; the longest wait for an answer to a ping: $worst_ping ms"
   close_and_end
   passed=1
