@@ -128,21 +128,23 @@ heard_from_mark() {
   "$PROBE" heard "$work/recording.raw" "$mark" | tr ' ' '\n' | grep -v -e '^1@' -e '^2@' -e '^$'
 }
 heard_moves() { printf '%s' "$confirmed"; heard_from_mark | sed 's/@.*//' | tr '\n' ' '; }
-# expect_cue CUE: the next cue heard, after those expected so far.
+# expect_cue CUE: the next cue heard, after those expected so far; CUE may give choices, "Im|Buzz".
 expect_cue() {
   expected+=("$1")
   local want got count=${#expected[@]}
-  want=$(expected_text)
   enough() { got=$(heard_moves); [ "$(wc -w <<<"$got")" -ge "$count" ]; }
   until_true 20 enough || fail "expected cue $1; heard only: $(heard_moves)"
   got=$(cut -d ' ' -f "1-$count" <<<"$got")
+  local last=${got##* }
+  [[ "$last" =~ ^($1)$ ]] && expected[count - 1]=$last
+  want=$(expected_text)
   [ "$got " = "$want" ] || fail "cues heard: $(heard_moves); expected: $want"
   local token
   token=$(heard_from_mark | sed -n "$(( count - $(wc -w <<<"$confirmed") ))p")
   mark=${token#*@}
   confirmed=$(printf '%s ' "${expected[@]:0:count-1}")
   [ "$count" -gt 1 ] || confirmed=''
-  step "cue $1"
+  step "cue ${expected[count - 1]}"
 }
 # no_cue_since: nothing but beeps has been heard since the last expected cue.
 no_cue_since() {
@@ -157,7 +159,7 @@ new_recording() {
 # ---- The screens' controls, in the client area's pixels (15 twips to a pixel) ----
 
 readonly MONITOR_STRIP='316 60' PAPER_ANALYSIS='164 176' P_WAVE='64 256' NEXT='476 176' CASE_INDEX='580 176'
-readonly INDEX_LABEL_5='100 300'
+readonly INDEX_LABEL_5='100 300' DRAW='384 372' OK='384 372' OPTION_1='60 216' BACK_TO_STUDY='480 372'
 
 walk_course() {
   "$GALLERY_TOOL" "$work/gallery" >"$work/gallery.txt" 2>&1 || fail "quorvel-gallery failed"
@@ -197,20 +199,45 @@ walk_course() {
   expect_cue 0
   wait_screen quiz
 
-  # The quiz's return comes with the quiz screen; until then the index is reached from case 1.
-  close_and_end
-  expect_cue 0
-  no_cue_since
-  check_flat_line_only_on_case_11
+  read_counts "0 0"
 
-  # A second run from the start: case 1's "病历检索", the index, case 5 by its label, back, close.
-  new_recording course
-  start_program
-  wait_screen title 60
-  click $MONITOR_STRIP
-  wait_screen "case 1"
-  click $CASE_INDEX
-  expect_cue 0
+  # The quiz: the first question drawn; OK without a choice is answered by the message, and
+  # nothing is counted.
+  import -window root -crop "632x453+$wx+$wy" +repage "$work/before-draw.png" 2>/dev/null
+  click $DRAW
+  drawn() {
+    import -window root -crop "632x453+$wx+$wy" +repage "$work/drawn.png" 2>/dev/null &&
+      [ "$("$PROBE" changed "$work/before-draw.png" "$work/drawn.png" 0 24 632 107)" -gt 300 ]
+  }
+  until_true 20 drawn || fail "\"第一道题\" drew no strip"
+  step "first question drawn"
+  click $OK
+  until_true 20 eval '[ -n "$(shown_messages)" ]' || fail "OK without a choice showed no message"
+  step "the message shown"
+  answer_messages
+  until_true 20 eval '[ -z "$(shown_messages)" ]' || fail "the message stayed after Enter"
+  until_true 10 one_screen || fail "not one screen after the message"
+  no_cue_since
+  read_counts "0 0"
+
+  # Three questions answered with their first option, each counted, the right ones as right.
+  local q right=0
+  for q in 1 2 3; do
+    if [ "$q" -gt 1 ]; then
+      import -window root -crop "632x453+$wx+$wy" +repage "$work/before-draw.png" 2>/dev/null
+      click $DRAW
+      until_true 20 drawn || fail "\"下一道题\" drew no new strip"
+    fi
+    click $OPTION_1
+    click $OK
+    expect_cue 'Im|Buzz'
+    [ "${expected[-1]}" = Im ] && right=$((right + 1))
+  done
+  read_counts "3 $right"
+
+  # Back to study: the index, with its music at once; case 5 by its label, in silence; back to the
+  # index with the stop cue; closing the index plays the stop cue and ends the program.
+  click $BACK_TO_STUDY
   wait_screen index
   expect_cue 11
   click $INDEX_LABEL_5
@@ -223,7 +250,19 @@ walk_course() {
   close_and_end
   expect_cue 0
   no_cue_since
+  check_flat_line_only_on_case_11
   passed=1
+}
+
+# read_counts "ANSWERED CORRECT": the quiz's count lines read so, within a few seconds.
+read_counts() {
+  counts_are() {
+    import -window root -crop "632x453+$wx+$wy" +repage "$work/counts.png" 2>/dev/null &&
+      counts=$("$PROBE" counts "$work/counts.png") && [ "$counts" = "$1" ]
+  }
+  counts=''
+  until_true 10 counts_are "$1" || fail "the quiz's counts read \"$counts\" (answered, correct); expected \"$1\""
+  step "quiz counts $1"
 }
 
 # Cue 2 sounds on case 11 only: between the 10th and the 11th stop cue of the walk.

@@ -7,7 +7,8 @@
 //   walk_probe screen SHOT GALLERY         which screen a 632 × 453 shot shows: title, index, quiz,
 //                                          "case N", "case ?" (a case not told yet) or unknown
 //   walk_probe changed A B X Y W H         how many pixels of the rectangle differ between two shots
-//   walk_probe counts SHOT                 the quiz's three count lines: "answered correct"
+//   walk_probe counts SHOT                 the quiz's two count lines: "answered correct"
+#include "base/fonts.h"
 #include "support/wav_fixtures.h"
 
 #include <QFont>
@@ -245,6 +246,71 @@ int changed(const QImage &a, const QImage &b, const QRect &rect)
     return n;
 }
 
+// ---- The quiz's counts ----
+
+// The pixels of a rectangle that are near the given colour, cut to their bounding box.
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<bool> on;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && on[static_cast<std::size_t>(y * width + x)]; }
+};
+Ink inkOf(const QImage &image, const QRect &rect, QRgb colour)
+{
+    QRect box;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.valid(x, y) && near(image.pixel(x, y), colour, 100))
+                box |= QRect(x, y, 1, 1);
+    Ink ink{box.width(), box.height(), std::vector<bool>(static_cast<std::size_t>(std::max(0, box.width() * box.height())))};
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            ink.on[static_cast<std::size_t>(y * ink.width + x)] = near(image.pixel(box.left() + x, box.top() + y), colour, 100);
+    return ink;
+}
+// How well two inks agree: their common pixels over all pixels of either, at the best shift of up
+// to two pixels (the two renderings may place the text a pixel apart).
+double agreement(const Ink &a, const Ink &b)
+{
+    double best = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int both = 0, either = 0;
+            for (int y = std::min(0, dy); y < std::max(a.height, b.height + dy); ++y)
+                for (int x = std::min(0, dx); x < std::max(a.width, b.width + dx); ++x) {
+                    const bool p = a.at(x, y), q = b.at(x - dx, y - dy);
+                    both += p && q;
+                    either += p || q;
+                }
+            if (either > 0)
+                best = std::max(best, static_cast<double>(both) / either);
+        }
+    return best;
+}
+
+// Reads one count line: the prefix followed by the number, 0 to 25, that the label's ink agrees
+// with best, drawn here in the label's own font. -1 when none agrees well.
+int readCount(const QImage &shot, const QRect &rect, QRgb colour, const QString &prefix)
+{
+    const Ink seen = inkOf(shot, rect, colour);
+    int best = -1;
+    double bestAgreement = 0;
+    for (int n = 0; n <= 25; ++n) {
+        QImage drawn(rect.size() + QSize(40, 10), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.setFont(screenFont(kSongti, 18));
+        painter.setPen(QColor(colour));
+        painter.drawText(drawn.rect(), Qt::AlignCenter, prefix + QString::number(n));
+        painter.end();
+        const double a = agreement(seen, inkOf(drawn, drawn.rect(), colour));
+        if (a > bestAgreement) {
+            bestAgreement = a;
+            best = n;
+        }
+    }
+    return bestAgreement >= 0.6 ? best : -1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: walk_probe tones DIR | heard RECORDING [FROM] | screen SHOT GALLERY | changed A B X Y W H | "
@@ -267,6 +333,18 @@ int main(int argc, char **argv)
         const QImage shot = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
         std::printf("%s\n", whichScreen(shot, QString::fromLocal8Bit(argv[3])).c_str());
         return 0;
+    }
+    if (what == "counts" && argc == 3) {
+        // The labels' fonts: the screens' own names, mapped as the program maps them.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        installFontSubstitutions();
+        const QImage shot = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        // "已做选题数: N" in magenta and "答对选题数: N" in blue, 15 twips to a pixel.
+        const int answered = readCount(shot, QRect(392, 264, 201, 33), qRgb(255, 0, 255), QStringLiteral("已做选题数: "));
+        const int correct = readCount(shot, QRect(392, 216, 193, 33), qRgb(0, 0, 255), QStringLiteral("答对选题数: "));
+        std::printf("%d %d\n", answered, correct);
+        return answered >= 0 && correct >= 0 ? 0 : 1;
     }
     if (what == "changed" && argc == 8) {
         const QImage a = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
