@@ -177,7 +177,6 @@ walk_course() {
   # Paper analysis stops the monitor and starts case 1's music, once; the P wave plays nothing.
   click $PAPER_ANALYSIS
   expect_cue 11
-  cp "$work/shot.png" "$work/before-p.png"
   import -window root -crop "632x453+$wx+$wy" +repage "$work/before-p.png" 2>/dev/null
   click $P_WAVE
   p_shown() {
