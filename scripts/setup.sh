@@ -13,6 +13,9 @@ QUORVEL_PACKAGES=(
 # Packaging and its checks: the Debian package, the menu entry and metainfo validators, and a
 # virtual display to start the installed program on.
 QUORVEL_PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb openbox x11-utils xdotool imagemagick)
+# The walk through the whole program from outside: the same display, the window manager's close and
+# activate requests, and the X connection of its ping.
+QUORVEL_PACKAGES+=(wmctrl libxcb1-dev)
 
 quorvel_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -18,15 +18,32 @@ const QString kDefaultRoot = QStringLiteral("/");
 const QString kFolder = QStringLiteral("QuorvelSetup/Quorvel教学软件/");
 #endif
 
-QString pathUnder(const QString &root, Cue cue)
+// The test hook: a folder that holds the seven files in place of the fixed one, so that an
+// end-to-end test of the real program can play tones of its own without touching the user's sounds.
+constexpr char kTestFolderVariable[] = "QUORVEL_TEST_SOUND_DIR";
+
+QString withSeparator(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QDir::separator();
+    return folder;
+}
+
+QString startingFolder()
+{
+    const QString test = qEnvironmentVariable(kTestFolderVariable);
+    return test.isEmpty() ? kDefaultRoot + kFolder : withSeparator(test);
+}
+
+QString pathIn(const QString &folder, Cue cue)
 {
     const std::string_view file = cueFileName(cue);
-    return root + kFolder + QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
+    return folder + QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
 }
 
 struct SoundState {
     CuePlayer *player = nullptr;
-    QString root = kDefaultRoot;
+    QString folder = startingFolder(); // ends with a separator
     std::array<std::string, kAllCues.size()> encoded; // indexed by Cue
     std::function<void()> beforeBlocking;
 
@@ -34,7 +51,7 @@ struct SoundState {
     void encodePaths()
     {
         for (Cue cue : kAllCues)
-            encoded[static_cast<std::size_t>(cue)] = QFile::encodeName(pathUnder(root, cue)).toStdString();
+            encoded[static_cast<std::size_t>(cue)] = QFile::encodeName(pathIn(folder, cue)).toStdString();
     }
 };
 
@@ -53,15 +70,12 @@ CuePlayer *player() { return state().player; }
 
 void setSoundRoot(const QString &root)
 {
-    QString r = root;
-    if (!r.endsWith(QLatin1Char('/')) && !r.endsWith(QLatin1Char('\\')))
-        r += QDir::separator();
-    state().root = r;
+    state().folder = withSeparator(root) + kFolder;
     state().encodePaths();
 }
 
 
-QString cuePath(Cue cue) { return pathUnder(state().root, cue); }
+QString cuePath(Cue cue) { return pathIn(state().folder, cue); }
 
 const std::string &encodedCuePath(Cue cue) { return state().encoded[static_cast<std::size_t>(cue)]; }
 

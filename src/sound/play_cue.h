@@ -12,6 +12,8 @@ class CuePlayer;
 // playCue is the one way the program plays a sound. Every cue is played from the fixed folder
 // "\QuorvelSetup\Quorvel教学软件\" at the root of the current drive; on POSIX systems the root of
 // the file system plays the drive's part, so cue 11 is "/QuorvelSetup/Quorvel教学软件/11.wav".
+// For tests of the whole program only, QUORVEL_TEST_SOUND_DIR in the environment names a folder
+// that holds the seven files in place of that one; users never need it.
 void playCue(Cue cue, PlayMode mode);
 inline void playCue(SoundCue cue) { playCue(cue.cue, cue.mode); }
 
