@@ -20,7 +20,7 @@ const QMargins kDesignFrame(4, 23, 4, 4);
 
 } // namespace
 
-ScreenSet::ScreenSet() = default;
+ScreenSet::ScreenSet(Clock &clock) : m_clock(clock) {}
 
 ScreenSet::~ScreenSet()
 {

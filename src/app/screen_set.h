@@ -13,7 +13,8 @@ class Screen;
 // asked for and lives until the program ends; leaving a screen only hides it.
 class ScreenSet final : public Navigator {
 public:
-    ScreenSet();
+    // The screens' timers run on `clock`: Qt's precise timers in the program, a stepped clock in tests.
+    explicit ScreenSet(Clock &clock = qtClock());
     ~ScreenSet() override;
     ScreenSet(const ScreenSet &) = delete;
     ScreenSet &operator=(const ScreenSet &) = delete;
@@ -33,11 +34,13 @@ public:
     void hideBackdrop() override;
     void endProgram() override;
     bool isEnding() const override { return m_ending; }
+    Clock &clock() override { return m_clock; }
 
 private:
     static std::size_t slot(ScreenId id);
     std::unique_ptr<Screen> create(ScreenId id);
 
+    Clock &m_clock;
     std::unique_ptr<Backdrop> m_backdrop;
     // Title, cases 1..27, index, quiz.
     std::array<std::unique_ptr<Screen>, 30> m_screens;

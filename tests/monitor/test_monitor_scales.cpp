@@ -59,7 +59,7 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
         strip.width = stripSize(m.picture).width() * kTwipsPerPixel;
         strip.height = stripSize(m.picture).height() * kTwipsPerPixel;
     }
-    MonitorPanel panel(&screen, m.config(), m.picture, strip);
+    MonitorPanel panel(&screen, qtClock(), m.config(), m.picture, strip);
     screen.show();
     MonitorSweep &sweep = panel.sweep();
     sweep.halt(); // stepped by hand below
