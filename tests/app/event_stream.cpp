@@ -361,6 +361,9 @@ std::string EventStream::checkScreen(Screen &screen, bool isShown)
             return where + f;
         if (!isShown && !title->monitorPanel().timersOff())
             return where + "hidden with its sweep running";
+        // The colours go on changing, seen or not.
+        if (!title->colourTimer().isActive())
+            return where + "its colour step has stopped";
     } else if (auto *c = qobject_cast<CaseScreen *>(&screen)) {
         if (std::string f = checkSweep(c->sweep()); !f.empty())
             return where + f;
