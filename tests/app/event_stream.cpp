@@ -171,6 +171,15 @@ EventStream::~EventStream()
 
 int EventStream::uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
+QPoint EventStream::pointIn(QSize size)
+{
+    // One draw after the other: the order of a call's arguments differs between compilers, and the
+    // stream of a seed is to be the same in every build.
+    const int x = uniform(0, size.width() - 1);
+    const int y = uniform(0, size.height() - 1);
+    return {x, y};
+}
+
 Screen *EventStream::shown() const
 {
     Screen *found = nullptr;
@@ -272,13 +281,13 @@ std::string EventStream::step()
             note("no control on " + screenName(screen));
         } else {
             QWidget *w = all[static_cast<std::size_t>(uniform(0, static_cast<int>(all.size()) - 1))];
-            const QPoint at(uniform(0, w->width() - 1), uniform(0, w->height() - 1));
+            const QPoint at = pointIn(w->size());
             note("click on " + nameOf(w) + " of " + screenName(screen) + " at " + std::to_string(at.x()) + "," +
                  std::to_string(at.y()));
             click(w, at);
         }
     } else if (roll < 50) {
-        const QPoint at(uniform(0, screen->width() - 1), uniform(0, screen->height() - 1));
+        const QPoint at = pointIn(screen->size());
         QWidget *w = screen->childAt(at);
         if (!w)
             w = screen;
@@ -288,8 +297,8 @@ std::string EventStream::step()
     } else if (roll < 55) {
         // A drag: calipers on a still strip, or a press that leaves the control it began on.
         ++m_moves;
-        const QPoint from(uniform(0, screen->width() - 1), uniform(0, screen->height() - 1));
-        const QPoint to(uniform(0, screen->width() - 1), uniform(0, screen->height() - 1));
+        const QPoint from = pointIn(screen->size());
+        const QPoint to = pointIn(screen->size());
         QWidget *w = screen->childAt(from);
         if (!w)
             w = screen;

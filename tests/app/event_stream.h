@@ -5,6 +5,7 @@
 #include "sound/recording_player.h"
 
 #include <QPoint>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,7 @@ private:
     void answerModalLater();
     std::vector<QWidget *> controls(Screen &screen) const;
     int uniform(int low, int high);
+    QPoint pointIn(QSize size);
 
     std::uint64_t m_seed;
     std::mt19937_64 m_random;

@@ -93,7 +93,7 @@ class RandomStreamTest : public testing::TestWithParam<std::uint64_t> {};
 TEST_P(RandomStreamTest, EveryRuleHoldsAfterEveryEvent)
 {
     const std::uint64_t seed = envNumber("QUORVEL_STREAM_SEED", GetParam());
-    const long count = static_cast<long>(envNumber("QUORVEL_STREAM_EVENTS", 1500));
+    const long count = static_cast<long>(envNumber("QUORVEL_STREAM_EVENTS", 2500));
     EventStream stream(seed);
     for (long i = 0; i < count; ++i) {
         const std::string failure = stream.step();
