@@ -118,8 +118,10 @@ constexpr auto kCases = std::to_array<CaseRecord>({
      .texts = texts(16, {{P, "13.P"}, {AR, "16.VR"}})},
     {.number = 17, .screen = "Form18", .title = "病历17  交界性早搏", .nextCaption = "病历18",
      .texts = texts(17, {{RR, "17.PP"}, {AR, "17.VR"}})},
+    // The retrograde P′ waves are drawn and measurable here, so the atrial rhythm has a text of its
+    // own rather than the "cannot be measured" of case 9.
     {.number = 18, .screen = "Form19", .title = "病历18  交界性心律", .nextCaption = "病历19",
-     .texts = texts(18, {{QRS, "17.QRS"}, {AR, "9.PP"}})},
+     .texts = texts(18, {{QRS, "17.QRS"}})},
     {.number = 19, .screen = "Form20", .title = "病历19  交界性心动过速", .nextCaption = "病历20",
      .texts = texts(19, {{QRS, "17.QRS"}, {VR, "18.VR"}, {PP, "9.PP"}, {PR, "18.PR"}, {AR, "9.PP"}})},
     {.number = 20, .screen = "Form21", .title = "病历20  一度房室传导阻滞", .nextCaption = "病历21",

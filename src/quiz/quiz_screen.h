@@ -1,13 +1,103 @@
 #pragma once
 
 #include "base/screen.h"
+#include "quiz/quiz_progress.h"
+#include "quizbank/question_bank.h"
 
-// Form29, the quiz of 25 questions.
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class CreditsLine;
+class DrawButton;
+class OptionButton;
+class QLabel;
+class QPushButton;
+class QuizFrame;
+class QuizPictureBox;
+class ScreenLabel;
+
+// Form29, the quiz of 25 questions. Across the top the recording paper, where each drawn strip is
+// written in from the left, under the introduction until the first draw; below it, left, the four
+// diagnoses to choose from (covered by the tick or the cross once answered), right, the score rate
+// and the counts over the row of buttons: draw / OK, back to study, retake. The credit line runs
+// along the bottom. Every arrival starts a fresh quiz.
 class QuizScreen : public Screen {
     Q_OBJECT
 public:
-    explicit QuizScreen(Navigator &navigator);
+    // `source` gives the draw its random values; by default one seeded from the clock.
+    explicit QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> source = nullptr);
+    ~QuizScreen() override;
 
-    // Command2 "返回学习": back to the case index; nothing is stopped and no cue is played.
+    const QuizProgress &progress() const { return m_progress; }
+
+    QPushButton *okButton() const;                 // Command1 "确定"OK""
+    QPushButton *drawButton() const;               // Command101 "第一道题" / "下一道题" / "测验完成"
+    QPushButton *backButton() const { return m_back; }     // Command2 "返回学习"
+    QPushButton *retakeButton() const { return m_retake; } // Command3 "再次测验"
+    OptionButton *option(int number) const { return m_options[static_cast<std::size_t>(number - 1)]; } // 1 … 4
+    QuizPictureBox *tick() const { return m_tick; }   // Picture2
+    QuizPictureBox *cross() const { return m_cross; } // Picture1
+    QuizPictureBox *grid() const { return m_grid; }   // Image1
+    QuizPictureBox *strip(int question) const { return m_strips[static_cast<std::size_t>(question - 1)]; } // Image2 … Image51
+    QuizFrame *frame() const { return m_frame; }         // Frame1
+    ScreenLabel *introduction() const { return m_intro; } // Label7
+    ScreenLabel *rateLine() const { return m_rate; }      // Label4
+    ScreenLabel *correctLine() const { return m_correct; }   // Label3
+    ScreenLabel *answeredLine() const { return m_answered; } // Label5
+    QLabel *firstDigit() const { return m_digit1; }  // Label1
+    QLabel *secondDigit() const { return m_digit2; } // Label2
+    CreditsLine *creditsLine() const { return m_credits; } // Label6 with Timer2
+    QTimer &wipeTimer() { return m_wipeTimer; }            // Timer1
+
+    // Command101_Click: the next question, drawn at random, its strip wiped in from the left.
+    void drawQuestion();
+    // Command101_MouseUp: shows the question of the current pair again; nothing before the first draw.
+    void showPairAgain();
+    // Command1_Click: the check of the chosen answer, its mark and its sound, and the end after 25.
+    void checkAnswer();
+    // Command3_Click "再次测验": the quiz from the start, on the same screen.
+    void retake();
+    // Command2_Click "返回学习": back to the case index; nothing is stopped and no cue is played.
     void returnToIndex();
+    // Timer1_Timer: one step of the wipe.
+    void wipeStep();
+
+protected:
+    void formLoad() override;
+    void formActivate() override;
+
+private:
+    void resetQuiz(ResetKind kind);
+    void showQuestion(int question);
+    // Pushes the quiz's state to the controls, in one step.
+    void showProgress();
+    void chosen(int number);
+    bool optionKey(OptionButton *option, QEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *control(QuizControl which) const;
+
+    std::unique_ptr<UniformSource> m_source;
+    QuizProgress m_progress;
+
+    QuizPictureBox *m_grid = nullptr;
+    std::array<QuizPictureBox *, kQuestionCount> m_strips{};
+    ScreenLabel *m_intro = nullptr;
+    QLabel *m_digit1 = nullptr;
+    QLabel *m_digit2 = nullptr;
+    ScreenLabel *m_rate = nullptr;
+    ScreenLabel *m_correct = nullptr;
+    ScreenLabel *m_answered = nullptr;
+    CreditsLine *m_credits = nullptr;
+    QuizFrame *m_frame = nullptr;
+    QPushButton *m_ok = nullptr;
+    std::array<OptionButton *, 4> m_options{};
+    DrawButton *m_draw = nullptr;
+    QuizPictureBox *m_cross = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_retake = nullptr;
+    QuizPictureBox *m_tick = nullptr;
+    QTimer m_wipeTimer;
+    bool m_choosing = false; // while one option's choice unchooses the others
 };

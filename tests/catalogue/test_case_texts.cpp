@@ -49,7 +49,9 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /* 15 */ {"=13.P", "=13.QRS", "=14.VR", "14", "14", "=13.PR", "=14.VR", "37", "24", "6", "144", "82"},
     /* 16 */ {"=13.P", "22", "4", "21", "21", "19", "=16.VR", "93", "30", "7", "4", "14"},
     /* 17 */ {"74", "20", "14", "28", "=17.PP", "51", "=17.VR", "163", "25", "6", "155", "49"},
-    /* 18 */ {"71", "=17.QRS", "13", "64", "39", "29", "=9.PP", "122", "39", "13", "135", "87"},
+    // Case 18's retrograde P′ waves are drawn and regular: its atrial rhythm cannot share 9.PP
+    // ("测不出") and says what they show.
+    /* 18 */ {"71", "=17.QRS", "13", "64", "39", "29", "29", "122", "39", "13", "135", "87"},
     /* 19 */ {"48", "=17.QRS", "=18.VR", "=9.PP", "94", "=18.PR", "=9.PP", "156", "36", "8", "90", "89"},
     /* 20 */ {"=13.P", "=13.QRS", "=14.VR", "19", "=20.PP", "18", "=14.VR", "29", "21", "8", "95", "102"},
     /* 21 */ {"23", "16", "=13.VR", "33", "12", "19", "=14.VR", "94", "32", "16", "188", "87"},
@@ -61,8 +63,8 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /* 27 */ {"52", "39", "6", "18", "=27.PP", "16", "=27.VR", "72", "32", "5", "84", "89"},
 };
 
-// 236 texts, and the three of case 11 that say what its two complexes show.
-TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe239KeysTheCasesName)
+// 236 texts, the three of case 11 that say what its two complexes show and case 18's atrial rhythm.
+TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe240KeysTheCasesName)
 {
     std::set<std::string> fileKeys;
     std::set<std::string_view> texts;
@@ -76,8 +78,8 @@ TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe239KeysTheCasesName)
         for (const CaseItem item : kAllCaseItems)
             namedKeys.insert(textKeyName(record.textKey(item)));
     }
-    EXPECT_EQ(239u, caseTextEntries().size());
-    EXPECT_EQ(239u, texts.size());
+    EXPECT_EQ(240u, caseTextEntries().size());
+    EXPECT_EQ(240u, texts.size());
     EXPECT_EQ(namedKeys, fileKeys);
 }
 

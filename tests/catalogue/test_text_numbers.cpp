@@ -291,6 +291,7 @@ constexpr Row kRows[] = {
     {"18.RR",   "约45次/分",     Rr,     "J-J"},
     {"18.RR",   "40～60次/分",   Rr,     "J-J",   Within},
     {"18.PR",   "<0.12秒",       Pr,     "J",     Below,   WhereShown},
+    {"18.AR",   "约1.34秒",      Pp,     "J-J"},
     {"18.FEAT", "<0.12秒",       Pr,     "J",     Below},
     {"18.FEAT", "约1.34秒",      Rr,     "J-J"},
     {"18.FEAT", "约45次/分",     Rr,     "J-J"},
@@ -306,12 +307,12 @@ constexpr Row kRows[] = {
     {"19.FEAT", "约0.59秒",      Rr,     "J-J"},
     {"19.FEAT", "约100次/分",    Rr,     "J-J"},
 
-    {"20.PP",   "60～100次/分",  Cycle,  "N-N",   Within},
+    {"20.PP",   "约0.75～0.85秒", Cycle, "N-N",   Within},
     {"20.PR",   ">0.20秒",       Pr,     "N",     Above},
     {"20.PR",   "约0.28秒",      Pr,     "N"},
     {"20.FEAT", "约0.28秒",      Pr,     "N"},
 
-    {"22.QRS",  "约0.14秒",      Qrs,    "N"},
+    {"22.QRS",  "约0.13秒",      Qrs,    "N"},
     {"22.VR",   "约43次/分",     Rr,     "N-N"},
     {"22.RR",   "约1.41秒",      Rr,     "N-N"},
     {"22.RR",   "约43次/分",     Rr,     "N-N"},
@@ -320,7 +321,7 @@ constexpr Row kRows[] = {
     {"22.FEAT", "约85次/分",     Pp,     "Np-Np"},
     {"22.FEAT", "约43次/分",     Rr,     "N-N"},
     {"22.FEAT", "约0.16秒",      Pr,     "N"},
-    {"22.FEAT", "约0.14秒",      Qrs,    "N"},
+    {"22.FEAT", "约0.13秒",      Qrs,    "N"},
 
     {"23.QRS",  "约0.16秒",      Qrs,    "E"},
     {"23.PP",   "约0.80秒",      Pp,     "p-p"},
@@ -345,13 +346,13 @@ constexpr Row kRows[] = {
     {"26.FEAT", "约1.7～1.8秒",  Rr,     "I-I",   Span},
     {"26.FEAT", "约33～35次/分", Rr,     "I-I",   Span},
 
-    {"27.QRS",  "约0.14秒",      Qrs,    "N"},
+    {"27.QRS",  "约0.13秒",      Qrs,    "N"},
     {"27.PP",   "约0.92秒",      Both,   "N-N"},
     {"27.PR",   "<0.12秒",       Pr,     "N",     Below},
     {"27.PR",   "约0.09秒",      Pr,     "N"},
     {"27.FEAT", "约65次/分",     Rr,     "N-N"},
     {"27.FEAT", "<0.12秒",       Pr,     "N",     Below},
-    {"27.FEAT", "约0.14秒",      Qrs,    "N"},
+    {"27.FEAT", "约0.13秒",      Qrs,    "N"},
 };
 // clang-format on
 

@@ -28,6 +28,9 @@ bool isInk(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; 
 // those may show).
 bool darker(QRgb c, QRgb paper) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(paper) + qGreen(paper) + qBlue(paper) - 30; }
 
+// Where a paper strip prints its lead: the name at the top left, on plain paper.
+const QRect kLeadBox(0, 0, 32, 20);
+
 TEST(QuizPictures, HaveTheirSizesAtEveryRatio)
 {
     for (int q = 1; q <= kQuestionCount; ++q)
@@ -63,10 +66,13 @@ TEST(QuizPictures, StripsLieOnTheGridWithTheirTraceWithin)
                             for (int dx = -reach; dx <= reach; ++dx)
                                 if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
                                     nearInk[static_cast<std::size_t>((y + dy) * w + x + dx)] = 1;
+            // The lead's name, where the strip prints one, stands on a patch of plain paper.
+            const QRect leadBox = buildQuestionStrip(q).lead.empty() ? QRect() : kLeadBox;
             int off = 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    off += !nearInk[static_cast<std::size_t>(y * w + x)] && strip.pixel(x, y) != grid.pixel(x, y);
+                    off += !nearInk[static_cast<std::size_t>(y * w + x)] && strip.pixel(x, y) != grid.pixel(x, y) &&
+                           !leadBox.contains(QPoint(x, y) / ratio);
             EXPECT_EQ(0, off) << "pixels off the grid away from the trace";
             const TraceReader trace(strip);
             for (int x = 0; x < trace.width(); ++x) {
@@ -75,6 +81,25 @@ TEST(QuizPictures, StripsLieOnTheGridWithTheirTraceWithin)
                 ASSERT_LT(trace.column(x).bottom, h - 1) << "column " << x;
             }
         }
+    }
+}
+
+// The bundle-branch questions draw their complexes in V1 and print "V1" as the case strips of
+// the two blocks do, pixel for pixel; the strips in lead II print nothing there.
+TEST(QuizPictures, StripsInV1PrintTheirLeadAsTheCaseStripsDo)
+{
+    const QImage caseStrip = renderStrip({24, 2}).convertToFormat(QImage::Format_RGB32);
+    const QRect name(4, 3, 18, 12); // inside the name's patch of paper
+    const QImage printed = caseStrip.copy(name);
+    int grey = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            grey += qRed(printed.pixel(x, y)) < 200 && qAbs(qRed(printed.pixel(x, y)) - qBlue(printed.pixel(x, y))) < 12;
+    ASSERT_GT(grey, 15) << "the case strip prints its lead";
+    for (int q = 1; q <= kQuestionCount; ++q) {
+        const QImage strip = renderQuizPicture(QuizPicture::questionStrip(q)).convertToFormat(QImage::Format_RGB32);
+        const bool v1 = q == 34 || q == 37 || q == 43 || q == 44;
+        EXPECT_EQ(v1, strip.copy(name) == printed) << "question " << q;
     }
 }
 

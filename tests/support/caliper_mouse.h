@@ -71,9 +71,10 @@ inline void click(CaliperOverlay &overlay, QPointF at)
 // The teaching check of one strip picture: for every two successive QRS peaks in view (their
 // times on the strip, in order), the legs set on the two peaks by mouse read the interval between
 // them within 0.01 s. Returns one line for every pair that reads otherwise; `checked` counts the
-// pairs tried. For the case strips and, in the same way, the quiz's strips.
+// pairs tried. For the case strips and, in the same way, the quiz's strips. `tolerance` widens the
+// 0.01 s where a strip's peaks fall anywhere between device pixels (see the quiz's check).
 inline std::vector<std::string> readSuccessivePeaks(CaliperOverlay &overlay, std::span<const double> peaks,
-                                                    int *checked = nullptr)
+                                                    int *checked = nullptr, double tolerance = 0.01)
 {
     std::vector<std::string> misses;
     const CaliperPaper &paper = overlay.calipers().paper();
@@ -90,7 +91,7 @@ inline std::vector<std::string> readSuccessivePeaks(CaliperOverlay &overlay, std
         const double interval = peaks[i] - peaks[i - 1];
         const Calipers &c = overlay.calipers();
         const double read = c.shown() ? c.reading().seconds() : -1;
-        if (std::abs(read - interval) > 0.01 + 1e-9) {
+        if (std::abs(read - interval) > tolerance + 1e-9) {
             std::ostringstream line;
             line << "peaks at " << peaks[i - 1] << " s and " << peaks[i] << " s, " << interval << " s apart, read as "
                  << read << " s";

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,32 @@ TEST_F(Gallery, WritesTheIndexChartAsTheScreenDrawsIt)
     EXPECT_EQ(chart.pixelColor(480, 12), QColor(255, 128, 255));  // inside "总测验"
     EXPECT_EQ(chart.pixelColor(368, 48), QColor(255, 0, 0));      // the bar under "异常心电图"
     EXPECT_EQ(chart.pixelColor(8, 24), QColor(0, 0, 0));          // the border of "16.正常心电图"
+}
+
+// The quiz at its five moments, each a picture of its own: the introduction over the grid and the
+// tick; a strip with its four diagnoses; the tick, then the cross; the total and the grade.
+TEST_F(Gallery, GrabsTheQuizScreenAtItsFiveMoments)
+{
+    const char *moments[] = {"start", "asking", "right", "wrong", "end"};
+    std::vector<QImage> shots;
+    for (const char *moment : moments) {
+        const QImage shot(s_dir->filePath(QStringLiteral("screens/quiz-%1.png").arg(QLatin1String(moment))));
+        EXPECT_EQ(shot.size(), QSize(632, 453)) << moment;
+        EXPECT_EQ(shot.pixelColor(620, 440), QColor(192, 192, 255)) << moment; // the quiz's own colour
+        shots.push_back(shot);
+    }
+    for (std::size_t i = 1; i < shots.size(); ++i)
+        EXPECT_NE(shots[i - 1], shots[i]) << moments[i];
+    // The tick's red over the options after a right answer, none after a wrong one.
+    const auto hasRed = [](const QImage &shot) {
+        for (int y = 192; y < 385; ++y)
+            for (int x = 32; x < 320; ++x)
+                if (const QColor c = shot.pixelColor(x, y); c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasRed(shots[2]));
+    EXPECT_FALSE(hasRed(shots[3]));
 }
 
 TEST_F(Gallery, GrabsEveryCaseScreenInEachOfItsViews)

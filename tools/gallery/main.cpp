@@ -9,6 +9,9 @@
 // It also grabs the real case screens, at scale 1, in each of their views: at the start and after
 // each of the twelve content buttons, clicked in the order of the buttons:
 //   DIR/screens/case01/00-start.png, 01-command11-HEAD.png … 12-Command13-TREAT.png
+// and the quiz screen at the start, while asking, after a right and after a wrong answer, and at
+// the end of a quiz (at the given ratio, as the chart):
+//   DIR/screens/quiz-start.png, quiz-asking.png, quiz-right.png, quiz-wrong.png, quiz-end.png
 
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -20,6 +23,8 @@
 #include "catalogue/case_pictures.h"
 #include "common/units.h"
 #include "index/case_index_screen.h"
+#include "quiz/quiz_screen.h"
+#include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
 #include "rhythm/rhythms.h"
 #include "sound/sound_cue.h"
@@ -311,6 +316,65 @@ bool writeQuiz(const QDir &dir, qreal ratio, QTextStream &page)
 
 } // namespace
 
+// The questions the quiz's pictures show, in turn: the same pictures on every run.
+class FixedDraws final : public UniformSource {
+public:
+    void reseedFromClock() override {}
+    double next() override
+    {
+        // Two values a draw, its two digits: questions 8, 25, 42, 9, 26, … (a flutter strip first).
+        const int n = (8 + 17 * (m_values / 2)) % 50;
+        const int digit = m_values % 2 == 0 ? n / 10 : n % 10;
+        ++m_values;
+        return digit / 10.0 + 0.05;
+    }
+
+private:
+    int m_values = 0;
+};
+
+// The quiz screen at its five moments, with the credit line on its way across and no timer
+// running: the strips are written in whole before each picture.
+bool writeQuizScreens(const QDir &dir, qreal ratio)
+{
+    StillNavigator navigator;
+    QuizScreen quiz(navigator, std::make_unique<FixedDraws>());
+    quiz.runLoad();
+    quiz.show();
+    quiz.runActivate();
+    for (int i = 0; i < 24; ++i)
+        quiz.creditsLine()->tick();
+    quiz.creditsLine()->timer().disconnect();
+
+    const auto shot = [&](const char *name) {
+        return save(grabScreen(quiz, ratio), dir.filePath(QStringLiteral("screens/quiz-%1.png").arg(QLatin1String(name))));
+    };
+    const auto drawWhole = [&] {
+        quiz.drawButton()->click();
+        while (quiz.wipeTimer().isActive())
+            quiz.wipeStep();
+    };
+    const auto answer = [&](bool right) {
+        const int rightOption = quizQuestion(*quiz.progress().shownQuestion()).right;
+        quiz.option(right ? rightOption : rightOption % 4 + 1)->click();
+        quiz.okButton()->click();
+    };
+    bool ok = shot("start");
+    drawWhole();
+    ok = shot("asking") && ok;
+    answer(true);
+    ok = shot("right") && ok;
+    drawWhole();
+    answer(false);
+    ok = shot("wrong") && ok;
+    // 21 right of 25: 总得分: 84 分, GOOD!
+    for (int i = 2; i < kQuizLength; ++i) {
+        drawWhole();
+        answer(i % 8 != 0);
+    }
+    return shot("end") && ok;
+}
+
 int main(int argc, char **argv)
 {
     // The tool only writes files: it needs no display, so it runs the same over ssh or on a build
@@ -401,5 +465,6 @@ int main(int argc, char **argv)
     CaseIndexScreen chart(navigator);
     ok = dir.mkpath(QStringLiteral("screens")) && ok;
     ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
+    ok = writeQuizScreens(dir, ratio) && ok;
     return ok ? 0 : 1;
 }
