@@ -30,6 +30,8 @@ ScreenSet::~ScreenSet()
     m_backdrop.reset();
 }
 
+void ScreenSet::setQuizSource(std::unique_ptr<UniformSource> source) { m_quizSource = std::move(source); }
+
 void ScreenSet::start() { backdrop().startUp(); }
 
 Backdrop &ScreenSet::backdrop()
@@ -67,7 +69,7 @@ std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
     case ScreenKind::Index:
         return std::make_unique<CaseIndexScreen>(*this);
     case ScreenKind::Quiz:
-        return std::make_unique<QuizScreen>(*this);
+        return std::make_unique<QuizScreen>(*this, std::move(m_quizSource));
     case ScreenKind::Backdrop:
         break;
     }

@@ -8,6 +8,7 @@
 
 class Backdrop;
 class Screen;
+class UniformSource;
 
 // The program's fixed set of single-instance screens. A screen is created the first time it is
 // asked for and lives until the program ends; leaving a screen only hides it.
@@ -18,6 +19,10 @@ public:
     ~ScreenSet() override;
     ScreenSet(const ScreenSet &) = delete;
     ScreenSet &operator=(const ScreenSet &) = delete;
+
+    // The source of the quiz's draw, given before the quiz is first shown; by default one seeded
+    // from the clock. Tests give one that repeats itself.
+    void setQuizSource(std::unique_ptr<UniformSource> source);
 
     // Start-up: the black backdrop is shown; its one-shot timer shows the title about 1 ms later.
     void start();
@@ -41,6 +46,7 @@ private:
     std::unique_ptr<Screen> create(ScreenId id);
 
     Clock &m_clock;
+    std::unique_ptr<UniformSource> m_quizSource;
     std::unique_ptr<Backdrop> m_backdrop;
     // Title, cases 1..27, index, quiz.
     std::array<std::unique_ptr<Screen>, 30> m_screens;

@@ -8,6 +8,8 @@
 #include "catalogue/case_catalogue.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
+#include "quiz/quiz_widgets.h"
+#include "quizbank/question_bank.h"
 #include "sound/play_cue.h"
 #include "title/title_screen.h"
 
@@ -99,6 +101,65 @@ bool playAllowed(const Screen &screen, Cue cue, PlayMode mode)
     return false;
 }
 
+// The quiz's draw from the stream's seed: every arrival, which reseeds it "from the clock", gives
+// the next seed of a fixed series.
+class SeededSource final : public UniformSource {
+public:
+    explicit SeededSource(std::uint64_t seed) : m_seed(seed) { m_engine.seed(seed); }
+    void reseedFromClock() override { m_engine.seed(m_seed * 1000003u + ++m_reseeds); }
+    double next() override { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
+
+private:
+    std::uint64_t m_seed;
+    std::uint64_t m_reseeds = 0;
+    std::mt19937_64 m_engine;
+};
+
+// The quiz's counts, and its buttons as its state has them.
+std::string checkQuiz(QuizScreen &quiz)
+{
+    const QuizProgress &p = quiz.progress();
+    std::ostringstream out;
+    if (p.answered() < 0 || p.answered() > kQuizLength || p.correct() < 0 || p.correct() > p.answered()) {
+        out << p.correct() << " right of " << p.answered() << " answered";
+        return out.str();
+    }
+    QPushButton *draw = quiz.drawButton();
+    QPushButton *ok = quiz.okButton();
+    QPushButton *retake = quiz.retakeButton();
+    const bool drawShown = draw->isVisibleTo(&quiz);
+    const bool okShown = ok->isVisibleTo(&quiz);
+    const std::string caption = draw->text().toStdString();
+    bool right = false;
+    const char *state = "";
+    switch (p.state()) {
+    case QuizState::Ready:
+        state = "ready";
+        // The OK button hidden, or under the draw button.
+        right = drawShown && draw->isEnabled() && caption == "第一道题" && !retake->isEnabled();
+        break;
+    case QuizState::Asking:
+        state = "asking";
+        right = !drawShown && okShown && ok->isEnabled() && !retake->isEnabled();
+        break;
+    case QuizState::Answered:
+        state = "answered";
+        right = drawShown && draw->isEnabled() && caption == "下一道题" && !okShown && !retake->isEnabled();
+        break;
+    case QuizState::Finished:
+        state = "finished";
+        right = drawShown && !draw->isEnabled() && caption == "测验完成" && !okShown && retake->isEnabled() &&
+                p.answered() == kQuizLength;
+        break;
+    }
+    if (!right)
+        out << "the quiz is " << state << " with the draw button " << (drawShown ? "shown" : "hidden") << ", "
+            << (draw->isEnabled() ? "enabled" : "disabled") << ", \"" << caption << "\", OK "
+            << (okShown ? "shown" : "hidden") << ", retake " << (retake->isEnabled() ? "enabled" : "disabled")
+            << ", " << p.answered() << " answered";
+    return out.str();
+}
+
 std::string checkSweep(const MonitorSweep &sweep)
 {
     const SweepConfig &c = sweep.config();
@@ -158,6 +219,7 @@ EventStream::EventStream(std::uint64_t seed)
                 visible.push_back(s);
         m_plays.push_back({play, std::move(visible)});
     };
+    m_screens->setQuizSource(std::make_unique<SeededSource>(seed));
     m_screens->start();
     advance(1); // the backdrop's one-shot timer opens the title
 }
@@ -322,10 +384,6 @@ std::string EventStream::step()
         ++m_minimised;
         note(screenName(screen) + " minimised");
         screen->showMinimized();
-    } else if (auto *quiz = qobject_cast<QuizScreen *>(screen); quiz && !quiz->findChild<QPushButton *>()) {
-        // A quiz screen without its buttons yet: "返回学习" is its only way out.
-        note("返回学习 on the quiz");
-        quiz->returnToIndex();
     } else {
         note("time only on " + screenName(screen));
     }
@@ -383,6 +441,11 @@ std::string EventStream::checkScreen(Screen &screen, bool isShown)
         // Tickers run from the screen's load to the end, shown or not.
         if (std::string f = checkTicker(*c->creditsLine(), c->record().creditsIntervalMs()); !f.empty())
             return where + f;
+    } else if (auto *quiz = qobject_cast<QuizScreen *>(&screen)) {
+        if (std::string f = checkQuiz(*quiz); !f.empty())
+            return where + f;
+        if (std::string f = checkTicker(*quiz->creditsLine(), 200); !f.empty())
+            return where + f;
     } else if (auto *index = qobject_cast<CaseIndexScreen *>(&screen)) {
         if (!isShown && index->musicLoop().isOn())
             return where + "hidden with its music loop on";
@@ -423,15 +486,17 @@ std::string EventStream::check()
     return {};
 }
 
+std::string EventStream::press(QWidget *control)
+{
+    note("press " + nameOf(control) + " of " + screenName(shown()));
+    click(control, control->rect().center());
+    advance(kTickMs * 5);
+    ++m_events;
+    return check();
+}
+
 std::string EventStream::visitEverything()
 {
-    const auto press = [this](QWidget *w) -> std::string {
-        note("press " + nameOf(w) + " of " + screenName(shown()));
-        click(w, w->rect().center());
-        advance(kTickMs * 5);
-        ++m_events;
-        return check();
-    };
     if (auto *title = qobject_cast<TitleScreen *>(shown())) {
         advance(3000); // a pass of the demonstration
         if (std::string f = press(title->editionButton()); !f.empty())
@@ -457,12 +522,28 @@ std::string EventStream::visitEverything()
     auto *quiz = qobject_cast<QuizScreen *>(shown());
     if (!quiz)
         return "the last case's next button does not lead to the quiz";
-    advance(1000);
-    note("返回学习 on the quiz");
-    quiz->returnToIndex();
-    advance(1000);
-    ++m_events;
-    return check();
+    // Quizzes, one after the other, until every question's strip has been drawn.
+    std::vector<bool> seen(kQuestionCount + 1, false);
+    int unseen = kQuestionCount;
+    for (int draws = 0; unseen > 0 && draws < 2000; ++draws) {
+        if (quiz->progress().state() == QuizState::Finished)
+            if (std::string f = press(quiz->retakeButton()); !f.empty())
+                return f;
+        if (std::string f = press(quiz->drawButton()); !f.empty())
+            return f;
+        if (const std::optional<int> q = quiz->progress().shownQuestion(); q && !seen[static_cast<std::size_t>(*q)]) {
+            seen[static_cast<std::size_t>(*q)] = true;
+            --unseen;
+        }
+        advance(1000); // the strip is wiped in
+        if (std::string f = press(quiz->option(uniform(1, 4))); !f.empty())
+            return f;
+        if (std::string f = press(quiz->okButton()); !f.empty())
+            return f;
+    }
+    if (unseen > 0)
+        return std::to_string(unseen) + " question strips never drawn on the walk through the quiz";
+    return press(quiz->backButton());
 }
 
 std::string EventStream::summary() const

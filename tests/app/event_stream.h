@@ -35,6 +35,9 @@ public:
     // The rules of the program, checked now: empty while they hold, else the first that broke.
     std::string check();
 
+    // A click on one control, as an event of the stream, and the rules after it.
+    std::string press(QWidget *control);
+
     // Every screen shown and every one of their pictures drawn once: the title, each case in each
     // of its views, the index and the quiz, in the order a student walking through them meets them.
     // Empty, or what broke on the way.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +88,32 @@ TEST_F(PlantedFaultTest, TwoScreensARunningHiddenSweepOrNoBackdropAreCaught)
     EXPECT_EQ(stream.check(), "Form1: hidden with its sweep running");
     stream.screens().hideBackdrop();
     EXPECT_EQ(stream.check(), "the backdrop is hidden behind Form2");
+}
+
+TEST_F(PlantedFaultTest, TheQuizMessageIsAnsweredAndNoOtherIsAllowed)
+{
+    Screen &title = *stream.shown();
+    for (const char *text : {"请选择正确答案后再OK", "另一条消息"}) {
+        auto *opens = new QPushButton(QStringLiteral("OK"), &title);
+        opens->setGeometry(0, 0, 40, 20);
+        opens->show();
+        std::int64_t shownAt = -1;
+        QObject::connect(opens, &QPushButton::clicked, &title, [&, text] {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Quorvel"), QString::fromUtf8(text),
+                            QMessageBox::Ok, &title);
+            shownAt = stream.clock().now();
+            box.exec();
+        });
+        const std::int64_t before = stream.clock().now();
+        const std::string failure = stream.press(opens);
+        EXPECT_EQ(shownAt, before);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (std::string_view(text) == "请选择正确答案后再OK")
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_EQ(failure, "a message box reads \"另一条消息\"");
+        delete opens;
+    }
 }
 
 // Students clicking about for hours: a random stream of events over the real screens, the rules

@@ -3,6 +3,7 @@
 // meet it nothing of the window shows between them, at every step of the sweep.
 #include "monitor/monitor_panel.h"
 #include "monitor/monitor_view.h"
+#include "sound/qt_clock.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "sweep/sweep_tables.h"
