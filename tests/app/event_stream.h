@@ -89,6 +89,7 @@ private:
     long m_clicks = 0, m_keys = 0, m_minimised = 0, m_restored = 0, m_answered = 0, m_moves = 0;
     std::vector<long> m_arrivals = std::vector<long>(30, 0);
     std::array<long, 7> m_cueCounts{};
+    int m_undrawnStrips = 0;
 };
 
 // VmRSS of this process, in kilobytes.
