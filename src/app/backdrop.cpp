@@ -9,7 +9,7 @@
 Backdrop::Backdrop(ScreenSet &screens)
     : QWidget(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                            Qt::WindowDoesNotAcceptFocus),
-      m_screens(screens), m_openTitleTimer(this)
+      m_screens(screens), m_openTitleTimer(screens.clock().makeTimer("Timer1", 1, [this] { openTitle(); }))
 {
     setObjectName(QStringLiteral("Form28"));
     setWindowTitle(QStringLiteral("Form28"));
@@ -23,17 +23,12 @@ Backdrop::Backdrop(ScreenSet &screens)
     // managers stack above other windows.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
-
-    m_openTitleTimer.setObjectName(QStringLiteral("Timer1"));
-    m_openTitleTimer.setInterval(1);
-    m_openTitleTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_openTitleTimer, &QTimer::timeout, this, &Backdrop::openTitle);
 }
 
 void Backdrop::startUp()
 {
     showBehind();
-    m_openTitleTimer.start();
+    m_openTitleTimer->start();
 }
 
 void Backdrop::showBehind()
@@ -46,7 +41,7 @@ void Backdrop::showBehind()
 
 void Backdrop::openTitle()
 {
-    m_openTitleTimer.stop();
+    m_openTitleTimer->stop();
     m_screens.arrive(ScreenId::title());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QTimer>
+#include "common/clock.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class ScreenSet;
 
@@ -17,7 +20,7 @@ public:
     void startUp();
     // Shows the backdrop behind the screens without activating it; does nothing if it is shown.
     void showBehind();
-    const QTimer &openTitleTimer() const { return m_openTitleTimer; }
+    const Timer &openTitleTimer() const { return *m_openTitleTimer; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -26,5 +29,5 @@ private:
     void openTitle();
 
     ScreenSet &m_screens;
-    QTimer m_openTitleTimer;
+    std::unique_ptr<Timer> m_openTitleTimer;
 };

@@ -20,7 +20,7 @@ const QMargins kDesignFrame(4, 23, 4, 4);
 
 } // namespace
 
-ScreenSet::ScreenSet() = default;
+ScreenSet::ScreenSet(Clock &clock) : m_clock(clock) {}
 
 ScreenSet::~ScreenSet()
 {
@@ -29,6 +29,8 @@ ScreenSet::~ScreenSet()
         screen.reset();
     m_backdrop.reset();
 }
+
+void ScreenSet::setQuizSource(std::unique_ptr<UniformSource> source) { m_quizSource = std::move(source); }
 
 void ScreenSet::start() { backdrop().startUp(); }
 
@@ -67,7 +69,7 @@ std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
     case ScreenKind::Index:
         return std::make_unique<CaseIndexScreen>(*this);
     case ScreenKind::Quiz:
-        return std::make_unique<QuizScreen>(*this);
+        return std::make_unique<QuizScreen>(*this, std::move(m_quizSource));
     case ScreenKind::Backdrop:
         break;
     }

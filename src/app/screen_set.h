@@ -8,15 +8,21 @@
 
 class Backdrop;
 class Screen;
+class UniformSource;
 
 // The program's fixed set of single-instance screens. A screen is created the first time it is
 // asked for and lives until the program ends; leaving a screen only hides it.
 class ScreenSet final : public Navigator {
 public:
-    ScreenSet();
+    // The screens' timers run on `clock`: Qt's precise timers in the program, a stepped clock in tests.
+    explicit ScreenSet(Clock &clock = qtClock());
     ~ScreenSet() override;
     ScreenSet(const ScreenSet &) = delete;
     ScreenSet &operator=(const ScreenSet &) = delete;
+
+    // The source of the quiz's draw, given before the quiz is first shown; by default one seeded
+    // from the clock. Tests give one that repeats itself.
+    void setQuizSource(std::unique_ptr<UniformSource> source);
 
     // Start-up: the black backdrop is shown; its one-shot timer shows the title about 1 ms later.
     void start();
@@ -33,11 +39,14 @@ public:
     void hideBackdrop() override;
     void endProgram() override;
     bool isEnding() const override { return m_ending; }
+    Clock &clock() override { return m_clock; }
 
 private:
     static std::size_t slot(ScreenId id);
     std::unique_ptr<Screen> create(ScreenId id);
 
+    Clock &m_clock;
+    std::unique_ptr<UniformSource> m_quizSource;
     std::unique_ptr<Backdrop> m_backdrop;
     // Title, cases 1..27, index, quiz.
     std::array<std::unique_ptr<Screen>, 30> m_screens;

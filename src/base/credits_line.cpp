@@ -11,8 +11,9 @@ constexpr BgrColor kCreditsColour = 0x00C000C0;
 } // namespace
 
 CreditsLine::CreditsLine(QWidget *screen, const QString &labelName, const QString &timerName,
-                         const CreditsTickerSettings &settings)
-    : QLabel(QStringLiteral("Tolvane 制作"), screen), m_ticker(settings), m_timer(this)
+                         const CreditsTickerSettings &settings, Clock &clock)
+    : QLabel(QStringLiteral("Tolvane 制作"), screen), m_ticker(settings),
+      m_timer(clock.makeTimer(timerName.toStdString(), 0, [this] { tick(); }))
 {
     setObjectName(labelName);
     setTextFormat(Qt::PlainText);
@@ -26,16 +27,13 @@ CreditsLine::CreditsLine(QWidget *screen, const QString &labelName, const QStrin
     m_ticker.setLabelWidth(width() * kTwipsPerPixel);
     // Out of sight until the screen starts it.
     move(twipsToPixels(settings.startLeft), twipsToPixels(settings.top));
-
-    m_timer.setObjectName(timerName);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CreditsLine::tick);
 }
 
 void CreditsLine::reset()
 {
     m_ticker.reset();
-    m_timer.start(m_ticker.intervalMs());
+    m_timer->setInterval(m_ticker.intervalMs());
+    m_timer->start();
     place();
 }
 

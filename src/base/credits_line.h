@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/credits_ticker.h"
+#include "common/clock.h"
 
 #include <QLabel>
-#include <QTimer>
+
+#include <memory>
 
 // The credit line of a screen, whole: the label "Tolvane 制作" (仿宋 14.25 pt bold italic, in
 // 0x00C000C0 on the screen's own colour, sized to its text) and the timer that moves it. The
@@ -14,18 +16,18 @@ class CreditsLine : public QLabel {
     Q_OBJECT
 public:
     CreditsLine(QWidget *screen, const QString &labelName, const QString &timerName,
-                const CreditsTickerSettings &settings);
+                const CreditsTickerSettings &settings, Clock &clock);
 
     void reset();
     // One tick of the timer.
     void tick();
 
     const CreditsTicker &ticker() const { return m_ticker; }
-    const QTimer &timer() const { return m_timer; }
+    const Timer &timer() const { return *m_timer; }
 
 private:
     void place();
 
     CreditsTicker m_ticker;
-    QTimer m_timer;
+    std::unique_ptr<Timer> m_timer;
 };

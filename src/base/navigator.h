@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/screen_id.h"
+#include "common/clock.h"
+#include "sound/qt_clock.h"
 
 // What a screen asks of the program around it: to bring another screen to the front, to show or
-// hide the black backdrop behind the screens, and to end the program. The screen set answers;
+// hide the black backdrop behind the screens, to end the program, and the clock its timers run on. The screen set answers;
 // screens never see it, so a screen knows no other screen's class.
 class Navigator {
 public:
@@ -19,6 +21,9 @@ public:
     // Ends the program at once: no other screen runs its close step, no timer ticks again.
     virtual void endProgram() = 0;
     virtual bool isEnding() const = 0;
+
+    // Every timer of every screen comes from this clock.
+    virtual Clock &clock() = 0;
 };
 
 // A navigator for a screen drawn on its own (the gallery, benchmarks, tests): it leads nowhere and
@@ -30,4 +35,5 @@ public:
     void hideBackdrop() override {}
     void endProgram() override {}
     bool isEnding() const override { return false; }
+    Clock &clock() override { return qtClock(); }
 };

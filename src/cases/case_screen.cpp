@@ -75,8 +75,8 @@ bool isGridItem(CaseItem item) { return item != CaseItem::HEAD && item != CaseIt
 
 CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     : Screen(navigator, ScreenId::caseScreen(record.number), colors::kCaseGreen, record.icon()), m_record(record),
-      m_music(record.musicCue(), this),
-      m_monitor(this, record.sweep(), StripId{record.number, 1}, monitorStrip(record), &m_music),
+      m_music(record.musicCue(), navigator.clock(), this),
+      m_monitor(this, navigator.clock(), record.sweep(), StripId{record.number, 1}, monitorStrip(record), &m_music),
       m_panels(record, m_monitor.sweep())
 {
     setFont(screenFont(kSongti, 9)); // the buttons' face
@@ -84,7 +84,7 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     // Back to front: the credit line and the title on the window itself, the frames, the still
     // pictures, the monitor (strip, cover and bar), then the buttons and the answer box.
     m_credits = new CreditsLine(this, QStringLiteral("Label2"), QStringLiteral("Timer3"),
-                                {record.creditsIntervalMs(), 6360, kWindowWidthTwips});
+                                {record.creditsIntervalMs(), 6360, kWindowWidthTwips}, navigator.clock());
 
     m_title = new QLabel(fromUtf8(record.title), this);
     m_title->setObjectName(QStringLiteral("Label1"));

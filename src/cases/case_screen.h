@@ -32,6 +32,7 @@ public:
     MusicLoop &musicLoop() { return m_music; }
     MonitorSweep &sweep() { return m_monitor.sweep(); }
     MonitorView *monitor() const { return m_monitor.view(); }
+    const MonitorPanel &monitorPanel() const { return m_monitor; }
     const CaseView &view() const { return m_panels.view(); }
 
     QLabel *titleLabel() const { return m_title; }           // Label1

@@ -34,7 +34,7 @@ QPointF deviceEnd(TwipPoint point, qreal ratio, int width)
 } // namespace
 
 CaseIndexScreen::CaseIndexScreen(Navigator &navigator)
-    : Screen(navigator, ScreenId::index(), colors::kCaseGreen), m_music(kIndexMusicCue, this)
+    : Screen(navigator, ScreenId::index(), colors::kCaseGreen), m_music(kIndexMusicCue, navigator.clock(), this)
 {
     // The rhythm labels first, so that Tab visits the cases in order and then "总测验".
     for (const auto table : {chartRhythmLabels(), chartHeadingLabels()}) {

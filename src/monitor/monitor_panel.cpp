@@ -4,10 +4,10 @@
 #include "sound/music_loop.h"
 #include "sound/play_cue.h"
 
-MonitorPanel::MonitorPanel(QWidget *screen, const SweepConfig &config, StripId picture, const TwipRect &strip,
-                           MusicLoop *music)
-    : m_timer1(QStringLiteral("Timer1"), screen, [this] { m_sweep.tickUncover(); }),
-      m_timer2(QStringLiteral("Timer2"), screen, [this] { m_sweep.tickSweep(); }),
+MonitorPanel::MonitorPanel(QWidget *screen, Clock &clock, const SweepConfig &config, StripId picture,
+                           const TwipRect &strip, MusicLoop *music)
+    : m_timer1(clock, "Timer1", [this] { m_sweep.tickUncover(); }),
+      m_timer2(clock, "Timer2", [this] { m_sweep.tickSweep(); }),
       m_sweep(config, *this, m_timer1, m_timer2), m_music(music)
 {
     m_view = new MonitorView(m_sweep, picture, strip, screen);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/geometry.h"
-#include "monitor/qt_sweep_timer.h"
+#include "monitor/clock_sweep_timer.h"
 #include "strips/strip_pictures.h"
 #include "sweep/monitor_sweep.h"
 
@@ -18,7 +18,7 @@ class MonitorPanel final : private SweepHost {
 public:
     // `strip` is where the strip picture lies on the screen. `music` is the screen's music loop,
     // which the sweep switches off when it starts and on when it stops; none on the title.
-    MonitorPanel(QWidget *screen, const SweepConfig &config, StripId picture, const TwipRect &strip,
+    MonitorPanel(QWidget *screen, Clock &clock, const SweepConfig &config, StripId picture, const TwipRect &strip,
                  MusicLoop *music = nullptr);
     MonitorPanel(const MonitorPanel &) = delete;
     MonitorPanel &operator=(const MonitorPanel &) = delete;
@@ -27,9 +27,10 @@ public:
     const MonitorSweep &sweep() const { return m_sweep; }
     MonitorView *view() const { return m_view; }
     // Timer1 and Timer2, the uncovering and the sweeping phase.
-    QtSweepTimer &uncoverTimer() { return m_timer1; }
-    const QtSweepTimer &uncoverTimer() const { return m_timer1; }
-    const QtSweepTimer &sweepTimer() const { return m_timer2; }
+    ClockSweepTimer &uncoverTimer() { return m_timer1; }
+    const ClockSweepTimer &uncoverTimer() const { return m_timer1; }
+    const ClockSweepTimer &sweepTimer() const { return m_timer2; }
+    bool timersOff() const { return !m_timer1.isOn() && !m_timer2.isOn(); }
 
     // The screen's other pictures where the strip lies, hidden whenever the monitor shows again.
     void setHideOtherStrips(std::function<void()> hide) { m_hideOtherStrips = std::move(hide); }
@@ -42,8 +43,8 @@ private:
     void startMusic() override;
     void hideOtherStrips() override;
 
-    QtSweepTimer m_timer1;
-    QtSweepTimer m_timer2;
+    ClockSweepTimer m_timer1;
+    ClockSweepTimer m_timer2;
     MonitorSweep m_sweep;
     MonitorView *m_view = nullptr;
     MusicLoop *m_music = nullptr;

@@ -103,7 +103,8 @@ QLabel *makeDigit(const char *name, int left, QWidget *screen)
 
 QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> source)
     : Screen(navigator, ScreenId::quiz(), colors::kQuizPink),
-      m_source(source ? std::move(source) : std::make_unique<ClockSeededSource>()), m_wipeTimer(this)
+      m_source(source ? std::move(source) : std::make_unique<ClockSeededSource>()),
+      m_wipeTimer(navigator.clock().makeTimer("Timer1", kWipeIntervalMs, [this] { wipeStep(); }))
 {
     setFont(screenFont(kSongti, 9));
 
@@ -133,7 +134,7 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
     m_correct = makeLabel(kCorrect, this);
     m_answered = makeLabel(kAnswered, this);
     m_credits = new CreditsLine(this, QStringLiteral("Label6"), QStringLiteral("Timer2"),
-                                {kCreditsIntervalMs, kCreditsTop, kWindowWidthTwips});
+                                {kCreditsIntervalMs, kCreditsTop, kWindowWidthTwips}, navigator.clock());
 
     // The windowed controls, back to front: OK, the frame, the options, the draw button, the
     // cross, back to study, retake, the tick.
@@ -181,11 +182,6 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
     m_tick = new QuizPictureBox(QuizPicture::tick(), QStringLiteral("Picture2"), {480, 2880, 4335, 2895}, this,
                                 kPictureGround);
 
-    m_wipeTimer.setObjectName(QStringLiteral("Timer1"));
-    m_wipeTimer.setTimerType(Qt::PreciseTimer);
-    m_wipeTimer.setInterval(kWipeIntervalMs);
-    connect(&m_wipeTimer, &QTimer::timeout, this, &QuizScreen::wipeStep);
-
     // Calipers lie on the strip until any button is clicked.
     clearCalipersOnButtons(this);
     showProgress();
@@ -229,8 +225,8 @@ void QuizScreen::drawQuestion()
         strip->setWidthTwips(0);
     }
     showQuestion(question);
-    if (!m_wipeTimer.isActive())
-        m_wipeTimer.start();
+    if (!m_wipeTimer->isActive())
+        m_wipeTimer->start();
     showProgress();
 }
 
@@ -278,7 +274,7 @@ void QuizScreen::wipeStep()
     wipe.tick();
     const std::optional<int> shown = m_progress.shownQuestion();
     if (!wipe.running()) {
-        m_wipeTimer.stop();
+        m_wipeTimer->stop();
         if (shown)
             strip(*shown)->calipers()->setCalipersEnabled(true);
         return;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/screen.h"
+#include "common/clock.h"
 #include "quiz/quiz_progress.h"
 #include "quizbank/question_bank.h"
 
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -49,7 +49,7 @@ public:
     QLabel *firstDigit() const { return m_digit1; }  // Label1
     QLabel *secondDigit() const { return m_digit2; } // Label2
     CreditsLine *creditsLine() const { return m_credits; } // Label6 with Timer2
-    QTimer &wipeTimer() { return m_wipeTimer; }            // Timer1
+    Timer &wipeTimer() { return *m_wipeTimer; }            // Timer1
 
     // Command101_Click: the next question, drawn at random, its strip wiped in from the left.
     void drawQuestion();
@@ -98,6 +98,6 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_retake = nullptr;
     QuizPictureBox *m_tick = nullptr;
-    QTimer m_wipeTimer;
+    std::unique_ptr<Timer> m_wipeTimer;
     bool m_choosing = false; // while one option's choice unchooses the others
 };

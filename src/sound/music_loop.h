@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/clock.h"
 #include "sound/sound_cue.h"
 
 #include <QObject>
-#include <QTimer>
+
+#include <memory>
 
 // A screen's music loop (its Timer4): while on, every interval it restarts the screen's music cue
 // from the beginning, in the background. Switching on plays nothing by itself; the first restart
@@ -11,19 +13,19 @@
 class MusicLoop : public QObject {
     Q_OBJECT
 public:
-    explicit MusicLoop(Cue music, QObject *parent = nullptr);
+    MusicLoop(Cue music, Clock &clock, QObject *parent = nullptr);
 
     void switchOn();
     void switchOff();
-    bool isOn() const { return m_timer.isActive(); }
+    bool isOn() const { return m_timer->isActive(); }
     Cue cue() const { return m_cue; }
-    int intervalMs() const { return m_timer.interval(); }
-    const QTimer &timer() const { return m_timer; }
+    int intervalMs() const { return m_timer->interval(); }
+    const Timer &timer() const { return *m_timer; }
 
     // One tick of the loop: the music starts again from its beginning.
     void tick();
 
 private:
     Cue m_cue;
-    QTimer m_timer;
+    std::unique_ptr<Timer> m_timer;
 };

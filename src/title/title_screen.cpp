@@ -34,7 +34,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 TitleScreen::TitleScreen(Navigator &navigator)
     : Screen(navigator, ScreenId::title(), colors::kTitleYellow),
       // Image1 with Picture1 (the cover) and Picture2 (the erase bar, hidden until the first tick).
-      m_monitor(this, titleSweep(), StripId::title(), {0, 0, kClientWidthTwips, 1590}), m_colourTimer(this)
+      m_monitor(this, navigator.clock(), titleSweep(), StripId::title(), {0, 0, kClientWidthTwips, 1590}),
+      m_colourTimer(navigator.clock().makeTimer("Timer3", 555, [this] { colourStepTick(); }))
 {
     setFont(screenFont(kKaiti, 21.75, {.italic = true}));
 
@@ -73,11 +74,7 @@ TitleScreen::TitleScreen(Navigator &navigator)
     // The box only hides the button; the keyboard reaches the button beneath it.
     m_editionBox->setFocusPolicy(Qt::NoFocus);
 
-    m_colourTimer.setObjectName(QStringLiteral("Timer3"));
-    m_colourTimer.setInterval(555);
-    m_colourTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_colourTimer, &QTimer::timeout, this, &TitleScreen::colourStepTick);
-    m_colourTimer.start();
+    m_colourTimer->start();
 
     // The demonstration runs from the title's creation; there is no activation step.
     m_monitor.uncoverTimer().setOn(true);

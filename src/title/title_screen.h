@@ -3,7 +3,7 @@
 #include "base/screen.h"
 #include "monitor/monitor_panel.h"
 
-#include <QTimer>
+#include <memory>
 
 class MonitorView;
 class QLabel;
@@ -22,13 +22,14 @@ public:
     void leave();
 
     const MonitorSweep &sweep() const { return m_monitor.sweep(); }
+    const MonitorPanel &monitorPanel() const { return m_monitor; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *publisherLabel() const { return m_publisher; }
     QLabel *latinPublisherLabel() const { return m_latinPublisher; }
     MonitorView *monitor() const { return m_monitor.view(); }
     QPushButton *editionButton() const { return m_editionButton; }
     QLineEdit *editionBox() const { return m_editionBox; }
-    const QTimer &colourTimer() const { return m_colourTimer; }
+    const Timer &colourTimer() const { return *m_colourTimer; }
 
     // Timer3: one colour step of the publisher line and of the title.
     void colourStepTick();
@@ -44,7 +45,7 @@ private:
     void stepCaptionColour(QLabel *label, int color1, int color2, int color3);
 
     MonitorPanel m_monitor;
-    QTimer m_colourTimer;
+    std::unique_ptr<Timer> m_colourTimer;
     QLabel *m_publisher = nullptr;      // Label1
     QLabel *m_title = nullptr;          // Label2
     QLabel *m_latinPublisher = nullptr; // Label3

@@ -363,7 +363,7 @@ TEST_F(CaseScreenTest, TheCreditLineStartsRightOfTheScreenAndMovesLeftByItself)
     CaseScreen &c = arrive(20);
     CreditsLine *line = c.creditsLine();
     EXPECT_EQ(line->objectName(), "Label2");
-    EXPECT_EQ(line->timer().objectName(), "Timer3");
+    EXPECT_EQ(line->timer().name(), "Timer3");
     EXPECT_EQ(line->text(), "Tolvane 制作");
     EXPECT_EQ(line->font().pixelSize(), 19); // 仿宋 14.25 pt bold italic
     EXPECT_TRUE(line->font().bold());

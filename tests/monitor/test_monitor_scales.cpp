@@ -3,6 +3,7 @@
 // meet it nothing of the window shows between them, at every step of the sweep.
 #include "monitor/monitor_panel.h"
 #include "monitor/monitor_view.h"
+#include "sound/qt_clock.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "sweep/sweep_tables.h"
@@ -59,7 +60,7 @@ TEST_P(MonitorScaleTest, StripSharpAndNoSeamWhereCoverAndBarMeetIt)
         strip.width = stripSize(m.picture).width() * kTwipsPerPixel;
         strip.height = stripSize(m.picture).height() * kTwipsPerPixel;
     }
-    MonitorPanel panel(&screen, m.config(), m.picture, strip);
+    MonitorPanel panel(&screen, qtClock(), m.config(), m.picture, strip);
     screen.show();
     MonitorSweep &sweep = panel.sweep();
     sweep.halt(); // stepped by hand below

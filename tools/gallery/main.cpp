@@ -17,6 +17,7 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/navigator.h"
+#include "common/stepped_clock.h"
 #include "cases/case_panels.h"
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
@@ -333,18 +334,31 @@ private:
     int m_values = 0;
 };
 
+// A navigator that leads nowhere, on a clock that never moves.
+class StandingNavigator final : public Navigator {
+public:
+    void arrive(ScreenId) override {}
+    void showBackdrop() override {}
+    void hideBackdrop() override {}
+    void endProgram() override {}
+    bool isEnding() const override { return false; }
+    Clock &clock() override { return m_still; }
+
+private:
+    SteppedClock m_still;
+};
+
 // The quiz screen at its five moments, with the credit line on its way across and no timer
-// running: the strips are written in whole before each picture.
+// running (their clock stands still): the strips are written in whole before each picture.
 bool writeQuizScreens(const QDir &dir, qreal ratio)
 {
-    StillNavigator navigator;
+    StandingNavigator navigator;
     QuizScreen quiz(navigator, std::make_unique<FixedDraws>());
     quiz.runLoad();
     quiz.show();
     quiz.runActivate();
     for (int i = 0; i < 24; ++i)
         quiz.creditsLine()->tick();
-    quiz.creditsLine()->timer().disconnect();
 
     const auto shot = [&](const char *name) {
         return save(grabScreen(quiz, ratio), dir.filePath(QStringLiteral("screens/quiz-%1.png").arg(QLatin1String(name))));

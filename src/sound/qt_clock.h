@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/clock.h"
+
+// The program's clock: every timer a precise Qt timer on the program's thread. The music loops
+// are the lowest layer that keeps time, so the clock lives with them.
+class QtClock final : public Clock {
+public:
+    std::unique_ptr<Timer> makeTimer(std::string name, int intervalMs, std::function<void()> tick) override;
+};
+
+// The one Qt clock of the process, for the program and for screens drawn on their own.
+Clock &qtClock();
