@@ -1055,12 +1055,19 @@ TEST_P(SecondDegreeBlockTypeTwoStrip, DropsPWavesAtAConstantPr)
             dropped.push_back(w.start);
     }
     ASSERT_GE(dropped.size(), 2u);
+    int longestRun = 0;
     for (std::size_t k = 0; k + 1 < dropped.size(); ++k) {
         int between = 0;
         for (const Beat &b : s.beats)
             between += b.onset > dropped[k] && b.onset < dropped[k + 1];
         EXPECT_GE(between, 1);
         EXPECT_LE(between, 3);
+        longestRun = std::max(longestRun, between);
+    }
+    // At 2:1 no two PRs in a row can be compared, so type II cannot be told from type I; a
+    // question that offers both must show a constant PR over conducted beats in a row.
+    if (GetParam().question > 0) {
+        EXPECT_GE(longestRun, 2) << "2:1 throughout";
     }
 }
 
