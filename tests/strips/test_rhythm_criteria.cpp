@@ -783,9 +783,10 @@ TEST_P(VentricularTachycardiaStrip, IsARegularWideRun)
     std::size_t first = 0;
     while (first < s.beats.size() && !s.wide(s.beats[first]))
         ++first;
-    for (std::size_t i = first; i < s.beats.size(); ++i)
+    for (std::size_t i = first; i < s.beats.size(); ++i) {
         if (!s.cut(s.beats[i]))
             EXPECT_TRUE(s.wide(s.beats[i])) << "beat at column " << s.beats[i].qrs.peak;
+    }
     if (row.sinusRate > 0) {
         ASSERT_GE(first, 2u);
         EXPECT_NEAR(60 / s.rr(0), row.sinusRate, 10) << "the sinus beats before it";
