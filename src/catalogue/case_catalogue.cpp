@@ -98,8 +98,10 @@ constexpr auto kCases = std::to_array<CaseRecord>({
     {.number = 8, .screen = "Form9", .title = "病历8  室早三联律", .nextCaption = "病历9",
      .texts = texts(8, {{P, "5.P"}, {VR, "5.VR"}, {PP, "5.PP"}, {RR, "5.PP"}, {PR, "5.PR"}, {AR, "5.VR"},
                         {CAUSE, "6.CAUSE"}, {TREAT, "7.TREAT"}})},
+    // The strip shows sinus P waves before the tachycardia, so the PP interval and the atrial rhythm
+    // say so in a text of their own; the bare "测不出" stays with case 19, whose P′ waves are hidden.
     {.number = 9, .screen = "Form10", .title = "病历9  室性心动过速", .nextCaption = "病历10",
-     .texts = texts(9, {{AR, "9.PP"}})},
+     .texts = texts(9, {{PP, "9.AR"}})},
     {.number = 10, .screen = "Form11", .title = "病历10  心室颤动", .nextCaption = "病历11", .texts = texts(10)},
     // The strip shows two complexes before the flat line: its QRS, VR and RR say so in texts of
     // their own; the items with nothing drawn show "无".

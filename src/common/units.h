@@ -14,6 +14,7 @@ struct TwipRect {
     int top = 0;
     int width = 0;
     int height = 0;
+    friend bool operator==(const TwipRect &, const TwipRect &) = default;
 };
 
 // Every screen's client area: 9480 × 6795 twips, 632 × 453 pixels.

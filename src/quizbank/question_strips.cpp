@@ -131,8 +131,10 @@ const auto kStrips = std::to_array<ecg::StripDescription>({
     {.rhythm = LeftBundleBranchBlock, .rate = 60, .start = 1.4},
     // 44 left bundle-branch block, faster
     {.rhythm = LeftBundleBranchBlock, .rate = 86, .start = 1.0},
-    // 45 second-degree AV block type II, 2:1, wide QRS
-    {.rhythm = SecondDegreeAvBlockTypeII, .atrialRate = 96, .pattern = "Np", .pr = 0.20, .start = 1.7},
+    // 45 second-degree AV block type II, 4:3 then 3:2, wide QRS: the PR stays the same on either
+    // side of each dropped P wave
+    {.rhythm = SecondDegreeAvBlockTypeII, .atrialRate = 92, .pattern = "NNNpNNp", .pr = 0.20,
+     .conducted = ComplexShape::BundleBranch, .start = 1.7},
     // 46 second-degree AV block type I, 5:4
     {.rhythm = SecondDegreeAvBlockTypeI, .atrialRate = 84, .pattern = "NNNNp", .prs = kQ46Prs, .start = 1.0},
     // 47 second-degree AV block type I, 3:2

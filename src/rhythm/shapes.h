@@ -13,7 +13,7 @@ namespace ecg {
 
 enum class AtrialShape {
     Sinus,      // upright, rounded, 0.10 s
-    Ectopic,    // P': smaller, peaked, 0.08 s
+    Ectopic,    // P′: smaller, up then down (biphasic), 0.10 s
     Retrograde, // P' conducted backwards from the junction: inverted, 0.08 s
 };
 

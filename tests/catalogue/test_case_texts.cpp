@@ -38,7 +38,9 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /*  6 */ {"=5.P", "=5.QRS", "=5.VR", "=5.PP", "=5.PP", "=5.PR", "=5.VR", "109", "29", "7", "120", "22"},
     /*  7 */ {"=5.P", "18", "=5.VR", "=5.PP", "=5.PP", "=5.PR", "=5.VR", "101", "24", "6", "=6.CAUSE", "13"},
     /*  8 */ {"=5.P", "19", "=5.VR", "=5.PP", "=5.PP", "=5.PR", "=5.VR", "102", "30", "6", "=6.CAUSE", "=7.TREAT"},
-    /*  9 */ {"32", "13", "20", "3", "16", "20", "=9.PP", "60", "23", "7", "84", "132"},
+    // Case 9's sinus P waves before the tachycardia can be measured: its PP and atrial rhythm
+    // cannot share 9.PP ("测不出") and show a text of their own.
+    /*  9 */ {"32", "13", "20", "=9.AR", "16", "20", "20", "60", "23", "7", "84", "132"},
     /* 10 */ {"1", "own", "own", "own", "own", "own", "own", "own", "31", "4", "128", "78"},
     // Case 11's strip draws two complexes before the flat line, so its QRS, VR and RR cannot
     // share 10.P ("无"): they have texts of their own.
@@ -63,8 +65,9 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /* 27 */ {"52", "39", "6", "18", "=27.PP", "16", "=27.VR", "72", "32", "5", "84", "89"},
 };
 
-// 236 texts, the three of case 11 that say what its two complexes show and case 18's atrial rhythm.
-TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe240KeysTheCasesName)
+// 236 texts, the three of case 11 that say what its two complexes show, case 18's atrial rhythm and
+// case 9's PP interval before its tachycardia.
+TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe241KeysTheCasesName)
 {
     std::set<std::string> fileKeys;
     std::set<std::string_view> texts;
@@ -78,8 +81,8 @@ TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe240KeysTheCasesName)
         for (const CaseItem item : kAllCaseItems)
             namedKeys.insert(textKeyName(record.textKey(item)));
     }
-    EXPECT_EQ(240u, caseTextEntries().size());
-    EXPECT_EQ(240u, texts.size());
+    EXPECT_EQ(241u, caseTextEntries().size());
+    EXPECT_EQ(241u, texts.size());
     EXPECT_EQ(namedKeys, fileKeys);
 }
 

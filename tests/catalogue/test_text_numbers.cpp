@@ -218,6 +218,7 @@ constexpr Row kRows[] = {
     {"9.P",    "约0.49秒",       Pp,     "N-N"},
     {"9.QRS",  "≥0.12秒",        Qrs,    "V",     AtLeast},
     {"9.VR",   "约170次/分",     Rr,     "V-V"},
+    {"9.AR",   "约0.49秒",       Pp,     "N-N"},
     {"9.RR",   "约0.35秒",       Rr,     "V-V"},
     {"9.FEAT", "约120次/分",     Rr,     "N-N"},
     {"9.FEAT", "≥0.12秒",        Qrs,    "V",     AtLeast},

@@ -783,9 +783,10 @@ TEST_P(VentricularTachycardiaStrip, IsARegularWideRun)
     std::size_t first = 0;
     while (first < s.beats.size() && !s.wide(s.beats[first]))
         ++first;
-    for (std::size_t i = first; i < s.beats.size(); ++i)
+    for (std::size_t i = first; i < s.beats.size(); ++i) {
         if (!s.cut(s.beats[i]))
             EXPECT_TRUE(s.wide(s.beats[i])) << "beat at column " << s.beats[i].qrs.peak;
+    }
     if (row.sinusRate > 0) {
         ASSERT_GE(first, 2u);
         EXPECT_NEAR(60 / s.rr(0), row.sinusRate, 10) << "the sinus beats before it";
@@ -1055,12 +1056,19 @@ TEST_P(SecondDegreeBlockTypeTwoStrip, DropsPWavesAtAConstantPr)
             dropped.push_back(w.start);
     }
     ASSERT_GE(dropped.size(), 2u);
+    int longestRun = 0;
     for (std::size_t k = 0; k + 1 < dropped.size(); ++k) {
         int between = 0;
         for (const Beat &b : s.beats)
             between += b.onset > dropped[k] && b.onset < dropped[k + 1];
         EXPECT_GE(between, 1);
         EXPECT_LE(between, 3);
+        longestRun = std::max(longestRun, between);
+    }
+    // At 2:1 no two PRs in a row can be compared, so type II cannot be told from type I; a
+    // question that offers both must show a constant PR over conducted beats in a row.
+    if (GetParam().question > 0) {
+        EXPECT_GE(longestRun, 2) << "2:1 throughout";
     }
 }
 
