@@ -7,7 +7,7 @@
 #include "base/keyboard_rule.h"
 #include "calipers/caliper_overlay.h"
 #include "cases/answer_box.h"
-#include "cases/captioned_frame.h"
+#include "base/captioned_frame.h"
 #include "cases/still_picture.h"
 #include "catalogue/case_catalogue.h"
 #include "monitor/monitor_view.h"
@@ -101,7 +101,7 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         const FrameRow &f = kFrames[i];
         m_frames[i] = new CaptionedFrame(QLatin1String(f.name), QString::fromUtf8(f.caption), f.place, f.captionColour,
-                                         this);
+                                         screenFont(kSongti, 18, {.bold = true}), this);
     }
     m_frames[2]->hide();
     m_frames[3]->hide();

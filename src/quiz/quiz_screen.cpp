@@ -1,5 +1,6 @@
 #include "quiz/quiz_screen.h"
 
+#include "base/captioned_frame.h"
 #include "base/colors.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -141,7 +142,9 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
     m_ok = makeButton(new WrappingButton(this), "Command1", QStringLiteral("确定\"OK\""), 18, kDrawPlace);
     connect(m_ok, &QPushButton::clicked, this, &QuizScreen::checkAnswer);
 
-    m_frame = new QuizFrame(QStringLiteral("请为该心电图选择正确的诊断"), {360, 2280, 4695, 3975}, this);
+    // Frame1: a grey box with its red caption; the option buttons stand in front of it.
+    m_frame = new CaptionedFrame(QStringLiteral("Frame1"), QStringLiteral("请为该心电图选择正确的诊断"), {360, 2280, 4695, 3975},
+                                 0x000000FF, screenFont(kSongti, 14.25), this, BgrColor{0x00C0C0C0});
 
     for (int n = 1; n <= 4; ++n) {
         const OptionRow &row = kOptions[n - 1];

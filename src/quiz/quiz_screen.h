@@ -14,7 +14,7 @@ class DrawButton;
 class OptionButton;
 class QLabel;
 class QPushButton;
-class QuizFrame;
+class CaptionedFrame;
 class QuizPictureBox;
 class ScreenLabel;
 
@@ -41,7 +41,7 @@ public:
     QuizPictureBox *cross() const { return m_cross; } // Picture1
     QuizPictureBox *grid() const { return m_grid; }   // Image1
     QuizPictureBox *strip(int question) const { return m_strips[static_cast<std::size_t>(question - 1)]; } // Image2 … Image51
-    QuizFrame *frame() const { return m_frame; }         // Frame1
+    CaptionedFrame *frame() const { return m_frame; }         // Frame1
     ScreenLabel *introduction() const { return m_intro; } // Label7
     ScreenLabel *rateLine() const { return m_rate; }      // Label4
     ScreenLabel *correctLine() const { return m_correct; }   // Label3
@@ -90,7 +90,7 @@ private:
     ScreenLabel *m_correct = nullptr;
     ScreenLabel *m_answered = nullptr;
     CreditsLine *m_credits = nullptr;
-    QuizFrame *m_frame = nullptr;
+    CaptionedFrame *m_frame = nullptr;
     QPushButton *m_ok = nullptr;
     std::array<OptionButton *, 4> m_options{};
     DrawButton *m_draw = nullptr;

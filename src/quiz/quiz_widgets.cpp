@@ -63,46 +63,6 @@ void QuizPictureBox::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-namespace {
-
-constexpr BgrColor kFrameGround = 0x00C0C0C0;
-constexpr BgrColor kFrameCaption = 0x000000FF;
-constexpr int kCaptionIndent = 8; // pixels
-constexpr int kCaptionGap = 2;
-
-} // namespace
-
-QuizFrame::QuizFrame(const QString &caption, const TwipRect &place, QWidget *screen)
-    : QWidget(screen), m_caption(caption)
-{
-    setObjectName(QStringLiteral("Frame1"));
-    setFont(screenFont(kSongti, 14.25));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-    placeWidget(this, place);
-}
-
-void QuizFrame::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), toQColor(kFrameGround));
-    const QFontMetrics metrics(font());
-    // The border runs through the middle of the caption's line.
-    const int edge = metrics.height() / 2;
-    const QRect border(0, edge, width() - 1, height() - edge - 1);
-    p.setPen(QColor(128, 128, 128)); // etched: a shadow line with a light line inside it
-    p.drawRect(border.adjusted(0, 0, -1, -1));
-    p.setPen(QColor(255, 255, 255));
-    p.drawRect(border.adjusted(1, 1, 0, 0));
-
-    const QRect captionRect(kCaptionIndent, 0, metrics.horizontalAdvance(m_caption) + 2 * kCaptionGap,
-                            metrics.height());
-    p.fillRect(captionRect, toQColor(kFrameGround));
-    p.setPen(toQColor(kFrameCaption));
-    p.drawText(captionRect, Qt::AlignCenter, m_caption);
-}
-
 OptionButton::OptionButton(const QString &name, QWidget *screen) : QRadioButton(screen)
 {
     setObjectName(name);

@@ -48,22 +48,6 @@ private:
     CaliperOverlay *m_calipers = nullptr;
 };
 
-// Frame1: a grey box with an etched border and its red caption set into the top edge. It is a
-// border only: the option buttons within it are the screen's own and stand in front of it.
-class QuizFrame : public QWidget {
-    Q_OBJECT
-public:
-    QuizFrame(const QString &caption, const TwipRect &place, QWidget *screen);
-
-    QString caption() const { return m_caption; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_caption;
-};
-
 // An option button: a click, Space or Enter chooses it, and choosing it again keeps it chosen.
 // The screen keeps the four apart by hand, so that all four can also stand unchosen.
 class OptionButton : public QRadioButton {

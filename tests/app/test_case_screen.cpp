@@ -5,7 +5,7 @@
 #include "base/credits_line.h"
 #include "base/geometry.h"
 #include "cases/answer_box.h"
-#include "cases/captioned_frame.h"
+#include "base/captioned_frame.h"
 #include "cases/case_screen.h"
 #include "cases/still_picture.h"
 #include "catalogue/case_catalogue.h"

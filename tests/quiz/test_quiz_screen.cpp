@@ -5,6 +5,7 @@
 // CTest runs them at display scales 1 and 2.
 
 #include "app/screen_set.h"
+#include "base/captioned_frame.h"
 #include "base/colors.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"

@@ -1,7 +1,6 @@
-#include "cases/captioned_frame.h"
+#include "base/captioned_frame.h"
 
 #include "base/colors.h"
-#include "base/fonts.h"
 #include "base/geometry.h"
 
 #include <QPainter>
@@ -15,11 +14,16 @@ constexpr int kCaptionGap = 2;
 } // namespace
 
 CaptionedFrame::CaptionedFrame(const QString &name, const QString &caption, const TwipRect &place,
-                               BgrColor captionColour, QWidget *screen)
+                               BgrColor captionColour, const QFont &font, QWidget *screen,
+                               std::optional<BgrColor> ground)
     : QWidget(screen), m_caption(caption), m_captionColour(toQColor(captionColour))
 {
+    if (ground) {
+        m_ground = toQColor(*ground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     setObjectName(name);
-    setFont(screenFont(kSongti, 18, {.bold = true}));
+    setFont(font);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     placeWidget(this, place);
@@ -28,6 +32,9 @@ CaptionedFrame::CaptionedFrame(const QString &name, const QString &caption, cons
 void CaptionedFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    const QColor ground = m_ground.value_or(palette().color(QPalette::Window));
+    if (m_ground)
+        p.fillRect(rect(), ground);
     const QFontMetrics metrics(font());
     // The border runs through the middle of the caption's line.
     const int edge = metrics.height() / 2;
@@ -39,7 +46,7 @@ void CaptionedFrame::paintEvent(QPaintEvent *)
 
     const QRect captionRect(kCaptionIndent, 0, metrics.horizontalAdvance(m_caption) + 2 * kCaptionGap,
                             metrics.height());
-    p.fillRect(captionRect, palette().color(QPalette::Window));
+    p.fillRect(captionRect, ground);
     p.setPen(m_captionColour);
     p.drawText(captionRect, Qt::AlignCenter, m_caption);
 }

@@ -5,14 +5,16 @@
 
 #include <QWidget>
 
-// A frame of a case screen: an etched border in the screen's colour with its caption set into the
-// top edge, in the caption's own colour. It is a border only: the controls within its area are
-// the screen's own and stand in front of it, and it takes no clicks.
+#include <optional>
+
+// A frame of a screen: an etched border with its caption set into the top edge, in the caption's
+// own colour. It is a border only: the controls within its area are the screen's own and stand in
+// front of it, and it takes no clicks. Without a ground of its own it shows the screen's colour.
 class CaptionedFrame : public QWidget {
     Q_OBJECT
 public:
     CaptionedFrame(const QString &name, const QString &caption, const TwipRect &place, BgrColor captionColour,
-                   QWidget *screen);
+                   const QFont &font, QWidget *screen, std::optional<BgrColor> ground = std::nullopt);
 
     QString caption() const { return m_caption; }
     QColor captionColour() const { return m_captionColour; }
@@ -23,4 +25,5 @@ protected:
 private:
     QString m_caption;
     QColor m_captionColour;
+    std::optional<QColor> m_ground;
 };
