@@ -112,6 +112,9 @@ void ScreenSet::arrive(ScreenId id)
         screen.centreOnDisplay(frame, frameKnown);
         screen.markShown();
     }
+    // A screen minimised as it was left comes back in the normal state.
+    if (screen.windowState() & Qt::WindowMinimized)
+        screen.setWindowState(screen.windowState() & ~Qt::WindowMinimized);
     screen.show();
     screen.raise();
     screen.activateWindow();

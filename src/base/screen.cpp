@@ -97,7 +97,10 @@ void Screen::keepFixedSize()
 
 void Screen::applyBackdropRule()
 {
-    if (m_navigator.isEnding())
+    // Only the screen shown speaks for the backdrop. A screen just left may still hear from the
+    // window manager: minimised by the user while it was being left, its new state arrives after
+    // the next screen is up.
+    if (m_navigator.isEnding() || !isVisible())
         return;
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized)

@@ -281,6 +281,33 @@ TEST_F(ScreensTest, MinimisingHidesTheBackdropAndRestoringBringsItBack)
     EXPECT_TRUE(screens->backdrop().isVisible());
 }
 
+// The user minimises a case screen while it is being left (its stop cue playing): the window
+// manager's word comes once the next screen is up, and must not hide that screen's backdrop.
+TEST_F(ScreensTest, AScreenMinimisedAsItIsLeftLeavesTheBackdropToTheNextAndComesBackNormal)
+{
+    screens->start();
+    screens->arrive(ScreenId::caseScreen(12));
+    auto &left = screen<CaseScreen>(ScreenId::caseScreen(12));
+    left.goNext();
+    Screen &next = screens->get(ScreenId::caseScreen(13));
+    ASSERT_TRUE(next.isVisible());
+    left.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(screens->backdrop().isVisible());
+
+    next.setWindowState(Qt::WindowMinimized);
+    ASSERT_FALSE(screens->backdrop().isVisible());
+    left.setWindowState(Qt::WindowNoState); // a hidden screen's state does not bring it back
+    EXPECT_FALSE(screens->backdrop().isVisible());
+    next.setWindowState(Qt::WindowNoState);
+
+    left.setWindowState(Qt::WindowMinimized);
+    screen<CaseScreen>(ScreenId::caseScreen(13)).goToIndex();
+    screen<CaseIndexScreen>(ScreenId::index()).openCase(12);
+    EXPECT_TRUE(left.isVisible());
+    EXPECT_FALSE(left.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(screens->backdrop().isVisible());
+}
+
 TEST_F(ScreensTest, AScreenMaximisedAnywayReturnsAtOnceToItsSizeAndPlace)
 {
     for (const ScreenId id : {ScreenId::title(), ScreenId::caseScreen(3), ScreenId::quiz()}) {

@@ -74,7 +74,6 @@ program_windows() {
 }
 shown_screens() { program_windows | awk '$1 == "screen" {print $2, $3, $4}'; }
 shown_messages() { program_windows | awk '$1 == "other" {print $2}'; }
-backdrop_shown() { program_windows | grep -q '^backdrop '; }
 one_screen() { [ "$(shown_screens | wc -l)" -eq 1 ]; }
 
 win='' wx=0 wy=0
@@ -299,7 +298,26 @@ settled() {
   [ "$(grep -c '^screen ' <<<"$windows")" -eq 1 ] && grep -q '^backdrop ' <<<"$windows" || return 1
   read -r _ win wx wy < <(grep '^screen ' <<<"$windows")
 }
-none_shown() { alive; ! program_windows | grep -q -e '^screen ' -e '^backdrop '; }
+# Fails, keeping the windows as the program and the window manager left them and the whole display.
+unsettled() {
+  program_windows >"$work/windows.txt"
+  xwininfo -root -tree >"$work/tree.txt" 2>&1
+  import -window root "$work/display.png" 2>/dev/null
+  fail "$1: $(grep -c '^screen ' "$work/windows.txt") screens (the windows in windows.txt, the actions in actions.txt)"
+}
+# After the shown screen is minimised: nothing of the program is shown, or, when the program was
+# still leaving that screen for another as it was minimised, the next screen with the backdrop.
+minimised() {
+  alive
+  local windows
+  windows=$(program_windows)
+  grep -q -e '^screen ' -e '^backdrop ' <<<"$windows" || return 0
+  [ "$(grep -c '^screen ' <<<"$windows")" -eq 1 ] && ! grep -q "^screen $win " <<<"$windows" &&
+    grep -q '^backdrop ' <<<"$windows"
+}
+# Whether the window manager still holds a window: one the program has hidden is not restored, as
+# a user restores only what the taskbar offers.
+held() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qw "$1"; }
 ping_screen() {
   local ms
   ms=$("$PING" "$win" $((LONGEST_SYNC_MS + PING_ALLOWANCE_MS))) ||
@@ -315,23 +333,33 @@ walk_random() {
   actions=0
   while [ "$(date +%s)" -lt "$end" ]; do
     # One screen and the backdrop; the program's own window id for the ping, even if it moves on.
-    until_true 10 settled || fail "not one screen and the backdrop (after $actions actions): $(shown_screens | wc -l) screens"
+    until_true 10 settled || unsettled "not one screen and the backdrop (after $actions actions)"
     r=$((RANDOM % 100))
     if [ "$r" -lt 60 ]; then
-      xdotool mousemove "$((wx + RANDOM % 632))" "$((wy + RANDOM % 453))" click 1
+      local x=$((RANDOM % 632)) y=$((RANDOM % 453))
+      echo "click $x $y on $win" >>"$work/actions.txt"
+      xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
     elif [ "$r" -lt 92 ]; then
-      xdotool key "${keys[RANDOM % ${#keys[@]}]}"
+      local key=${keys[RANDOM % ${#keys[@]}]}
+      echo "key $key on $win" >>"$work/actions.txt"
+      xdotool key "$key"
     else
+      echo "minimise and restore $win" >>"$work/actions.txt"
       xdotool windowminimize "$win"
-      until_true 10 none_shown || fail "minimised, yet $(shown_screens | wc -l) screens shown, backdrop shown: $(backdrop_shown && echo yes || echo no)"
+      until_true 10 minimised || unsettled "minimised, yet shown (after $actions actions)"
+      # Once the program answers, whatever it was doing as the screen was minimised is done.
       ping_screen
-      wmctrl -i -a "$win"
-      step "minimised and restored"
+      if held "$win"; then
+        xdotool windowactivate "$win" 2>/dev/null
+        step "minimised and restored"
+      else
+        step "minimised as it was left for another screen"
+      fi
     fi
     actions=$((actions + 1))
     ping_screen
   done
-  until_true 10 settled || fail "not one screen and the backdrop at the end"
+  until_true 10 settled || unsettled "not one screen and the backdrop at the end"
   step "$actions actions; the longest wait for an answer to a ping: $worst_ping ms"
   close_and_end
   passed=1
