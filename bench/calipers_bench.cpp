@@ -2,7 +2,6 @@
 // reading and the label's place worked out), and the same step on a case screen's still picture
 // with the calipers repainted, against a mouse that reports every few milliseconds. Run under Xvfb
 // (DISPLAY set) for a real window system; without a display it uses the offscreen platform.
-#include "base/fonts.h"
 #include "calipers/caliper_overlay.h"
 #include "cases/still_picture.h"
 #include "strips/strip_pictures.h"
@@ -68,14 +67,3 @@ void BM_DragStepRepainted(benchmark::State &state)
 BENCHMARK(BM_DragStepRepainted)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

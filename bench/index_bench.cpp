@@ -1,13 +1,11 @@
 // The case index chart: building the screen (its first arrival) and drawing all of it once, with
 // its 39 labels and 22 wide lines, at display scales 1 and 2. Run under Xvfb (DISPLAY set) for a
 // real window system; without a display it uses the offscreen platform.
-#include "base/fonts.h"
 #include "base/navigator.h"
 #include "index/case_index_screen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPixmap>
 
 namespace {
@@ -39,14 +37,3 @@ void BM_PaintIndexChart(benchmark::State &state)
 BENCHMARK(BM_PaintIndexChart)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,14 +1,13 @@
 // The quiz screen: building it (its first arrival, with its 50 strip boxes and their calipers), and
 // one step of the wipe with the strip widened and repainted, at display scales 1 and 2. Run under
 // Xvfb (DISPLAY set) for a real window system; without a display it uses the offscreen platform.
-#include "base/fonts.h"
 #include "base/navigator.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QThread>
 #include <QWindow>
@@ -58,14 +57,3 @@ void BM_WipeStepRepainted(benchmark::State &state)
 BENCHMARK(BM_WipeStepRepainted)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

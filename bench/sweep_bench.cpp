@@ -1,17 +1,17 @@
 // The monitor sweep's tick: its logic alone, and a whole tick with the monitor widget moved and
 // repainted, set against the 10 ms interval. Run under Xvfb (DISPLAY set) for a real window system;
 // without a display it uses the offscreen platform.
-#include "base/fonts.h"
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
 #include "monitor/monitor_view.h"
 #include "sweep/sweep_tables.h"
-#include "sound/play_cue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace {
@@ -77,16 +77,3 @@ void BM_TickWithRepaint(benchmark::State &state)
 BENCHMARK(BM_TickWithRepaint)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    // Beeps would block the ticks being measured: play nothing.
-    sound::setPlayer(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
