@@ -344,6 +344,12 @@ walk_random() {
       echo "key $key on $win" >>"$work/actions.txt"
       xdotool key "$key"
     else
+      # Half the time straight after a click, which may still be leaving the screen.
+      if [ $((RANDOM % 2)) -eq 0 ]; then
+        local x=$((RANDOM % 632)) y=$((RANDOM % 453))
+        echo "click $x $y on $win, at once:" >>"$work/actions.txt"
+        xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
+      fi
       echo "minimise and restore $win" >>"$work/actions.txt"
       xdotool windowminimize "$win"
       until_true 10 minimised || unsettled "minimised, yet shown (after $actions actions)"
