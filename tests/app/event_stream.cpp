@@ -380,10 +380,12 @@ std::string EventStream::step()
         const auto &[k, name] = kKeys[static_cast<std::size_t>(uniform(0, 4))];
         note(std::string(name) + " on " + nameOf(screen->focusWidget()) + " of " + screenName(screen));
         key(*screen, k, k == Qt::Key_Backtab);
-    } else if (roll < 94) {
+    } else if (roll < 92) {
         ++m_minimised;
         note(screenName(screen) + " minimised");
         screen->showMinimized();
+    } else if (roll < 94) {
+        lateWordOnALeftScreen(*screen);
     } else {
         note("time only on " + screenName(screen));
     }
@@ -394,6 +396,26 @@ std::string EventStream::step()
     advance(static_cast<std::int64_t>(ticks) * kTickMs);
     ++m_events;
     return check();
+}
+
+// The window manager's word about a screen already left, minimised or restored after the program
+// hid it: the user minimised the screen while it was being left, its stop cue still playing.
+void EventStream::lateWordOnALeftScreen(Screen &screen)
+{
+    std::vector<Screen *> left;
+    for (ScreenId id : allScreens())
+        if (Screen *s = m_screens->existing(id); s && !s->isVisible() && s->hasBeenShown())
+            left.push_back(s);
+    if (left.empty()) {
+        note("time only on " + screenName(&screen));
+        return;
+    }
+    Screen *s = left[static_cast<std::size_t>(uniform(0, static_cast<int>(left.size()) - 1))];
+    const Qt::WindowStates state = s->windowState();
+    const bool minimise = !(state & Qt::WindowMinimized);
+    ++m_lateWords;
+    note("the window manager reports " + screenName(s) + (minimise ? " minimised" : " restored") + ", already left");
+    s->setWindowState(minimise ? state | Qt::WindowMinimized : state & ~Qt::WindowMinimized);
 }
 
 std::string EventStream::checkPlays()
@@ -468,6 +490,10 @@ std::string EventStream::check()
     Screen &screen = *visible.front();
     ++m_arrivals[slotOf(screen.id())];
     const bool minimised = screen.windowState() & Qt::WindowMinimized;
+    // A screen arrives in the normal state, whatever state it was left in.
+    if (&screen != m_lastShown && minimised)
+        return screenName(&screen) + " arrived minimised";
+    m_lastShown = &screen;
     if (m_screens->backdrop().isVisible() == minimised)
         return std::string("the backdrop is ") + (minimised ? "shown behind a minimised " : "hidden behind ") +
                screenName(&screen);
@@ -552,7 +578,7 @@ std::string EventStream::summary() const
     std::ostringstream out;
     out << m_events << " events over " << m_clock.now() / 1000.0 << " s of virtual time: " << m_clicks
         << " clicks, " << m_keys << " keys, " << m_moves << " drags, " << m_minimised << " minimised, " << m_restored
-        << " restored, " << m_answered << " messages answered\nevents ending on each screen (title, cases 1-27, "
+        << " restored, " << m_lateWords << " late words on left screens, " << m_answered << " messages answered\nevents ending on each screen (title, cases 1-27, "
                                          "index, quiz):";
     for (long n : m_arrivals)
         out << ' ' << n;

@@ -66,6 +66,7 @@ private:
 
     void click(QWidget *target, QPoint at);
     void key(Screen &screen, int key, bool shift);
+    void lateWordOnALeftScreen(Screen &screen);
     void note(std::string event);
     std::string checkPlays();
     std::string checkScreen(Screen &screen, bool isShown);
@@ -82,11 +83,12 @@ private:
     std::vector<PlayAt> m_plays;
     std::size_t m_checkedPlays = 0;
     bool m_titleLeft = false;
+    const Screen *m_lastShown = nullptr;
     long m_events = 0;
     std::deque<std::string> m_recent;
     std::string m_modalFailure;
     // Counts for the summary.
-    long m_clicks = 0, m_keys = 0, m_minimised = 0, m_restored = 0, m_answered = 0, m_moves = 0;
+    long m_clicks = 0, m_keys = 0, m_minimised = 0, m_restored = 0, m_lateWords = 0, m_answered = 0, m_moves = 0;
     std::vector<long> m_arrivals = std::vector<long>(30, 0);
     std::array<long, 7> m_cueCounts{};
     int m_undrawnStrips = 0;

@@ -137,6 +137,6 @@ TEST_P(RandomStreamTest, EveryRuleHoldsAfterEveryEvent)
     std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), stream.summary().c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomStreamTest, testing::Values(17u, 2026u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomStreamTest, testing::Values(3u, 13u));
 
 } // namespace
