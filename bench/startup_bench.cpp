@@ -75,14 +75,9 @@ int runVisitAllChild(int argc, char **argv)
     sound::setSoundRoot(QString::fromLocal8Bit(argv[2]));
     Program program;
     ScreenSet &screens = program.screens();
-    std::vector<ScreenId> ids{ScreenId::title()};
-    for (int n = 1; n <= kCaseCount; ++n)
-        ids.push_back(ScreenId::caseScreen(n));
-    ids.push_back(ScreenId::index());
-    ids.push_back(ScreenId::quiz());
     program.start();
     Screen *previous = nullptr;
-    for (ScreenId id : ids) {
+    for (ScreenId id : allScreens()) {
         screens.arrive(id); // without the stop cue of a real move, which would only add waiting
         if (previous)
             previous->hide();

@@ -27,13 +27,18 @@ public:
 };
 
 // A navigator for a screen drawn on its own (the gallery, benchmarks, tests): it leads nowhere and
-// the program never ends.
+// the program never ends. Its timers run on Qt's clock, or on the one given (a stepped clock that
+// is never advanced holds them still).
 class StillNavigator final : public Navigator {
 public:
+    explicit StillNavigator(Clock &clock = qtClock()) : m_clock(clock) {}
     void arrive(ScreenId) override {}
     void showBackdrop() override {}
     void hideBackdrop() override {}
     void endProgram() override {}
     bool isEnding() const override { return false; }
-    Clock &clock() override { return qtClock(); }
+    Clock &clock() override { return m_clock; }
+
+private:
+    Clock &m_clock;
 };

@@ -16,3 +16,13 @@ QString formName(ScreenId id)
     }
     return {};
 }
+
+std::vector<ScreenId> allScreens()
+{
+    std::vector<ScreenId> ids{ScreenId::title()};
+    for (int n = 1; n <= kCaseCount; ++n)
+        ids.push_back(ScreenId::caseScreen(n));
+    ids.push_back(ScreenId::index());
+    ids.push_back(ScreenId::quiz());
+    return ids;
+}

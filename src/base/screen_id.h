@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The program's screens: the backdrop, the title, the 27 case screens, the case index and the quiz.
 enum class ScreenKind { Backdrop, Title, Case, Index, Quiz };
 
@@ -24,3 +26,6 @@ struct ScreenId {
 // The screen's form name: Form28 the backdrop, Form1 the title, Form2 .. Form27 cases 1 to 26,
 // Form31 case 27, Form30 the case index, Form29 the quiz.
 QString formName(ScreenId id);
+
+// Every screen of the set but the backdrop: the title, cases 1 to 27, the case index, the quiz.
+std::vector<ScreenId> allScreens();

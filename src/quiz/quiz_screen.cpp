@@ -237,6 +237,11 @@ void QuizScreen::showQuestion(int question)
 {
     for (int q = 1; q <= kQuestionCount; ++q)
         strip(q)->setVisible(q == question);
+    showCaptions(question);
+}
+
+void QuizScreen::showCaptions(int question)
+{
     const QuizQuestion &entry = quizQuestion(question);
     for (int n = 1; n <= 4; ++n)
         option(n)->setText(fromUtf8(entry.captions[static_cast<std::size_t>(n - 1)]));
@@ -248,9 +253,7 @@ void QuizScreen::showPairAgain()
     if (!question)
         return;
     strip(*question)->show();
-    const QuizQuestion &entry = quizQuestion(*question);
-    for (int n = 1; n <= 4; ++n)
-        option(n)->setText(fromUtf8(entry.captions[static_cast<std::size_t>(n - 1)]));
+    showCaptions(*question);
 }
 
 void QuizScreen::checkAnswer()

@@ -71,6 +71,7 @@ protected:
 private:
     void resetQuiz(ResetKind kind);
     void showQuestion(int question);
+    void showCaptions(int question);
     // Pushes the quiz's state to the controls, in one step.
     void showProgress();
     void chosen(int number);

@@ -31,16 +31,6 @@ namespace {
 constexpr std::size_t kRecentEvents = 12;
 constexpr int kTickMs = 10;
 
-std::vector<ScreenId> allScreens()
-{
-    std::vector<ScreenId> ids{ScreenId::title()};
-    for (int n = 1; n <= kCaseCount; ++n)
-        ids.push_back(ScreenId::caseScreen(n));
-    ids.push_back(ScreenId::index());
-    ids.push_back(ScreenId::quiz());
-    return ids;
-}
-
 std::size_t slotOf(ScreenId id)
 {
     switch (id.kind) {

@@ -31,16 +31,6 @@
 
 namespace {
 
-std::vector<ScreenId> allScreens()
-{
-    std::vector<ScreenId> ids{ScreenId::title()};
-    for (int n = 1; n <= kCaseCount; ++n)
-        ids.push_back(ScreenId::caseScreen(n));
-    ids.push_back(ScreenId::index());
-    ids.push_back(ScreenId::quiz());
-    return ids;
-}
-
 const RecordingPlayer::Play stopCue() { return {sound::encodedCuePath(Cue::Stop), PlayMode::NoDefault}; }
 
 class ScreensTest : public testing::Test {

@@ -334,25 +334,12 @@ private:
     int m_values = 0;
 };
 
-// A navigator that leads nowhere, on a clock that never moves.
-class StandingNavigator final : public Navigator {
-public:
-    void arrive(ScreenId) override {}
-    void showBackdrop() override {}
-    void hideBackdrop() override {}
-    void endProgram() override {}
-    bool isEnding() const override { return false; }
-    Clock &clock() override { return m_still; }
-
-private:
-    SteppedClock m_still;
-};
-
 // The quiz screen at its five moments, with the credit line on its way across and no timer
 // running (their clock stands still): the strips are written in whole before each picture.
 bool writeQuizScreens(const QDir &dir, qreal ratio)
 {
-    StandingNavigator navigator;
+    SteppedClock still; // never advanced
+    StillNavigator navigator(still);
     QuizScreen quiz(navigator, std::make_unique<FixedDraws>());
     quiz.runLoad();
     quiz.show();
