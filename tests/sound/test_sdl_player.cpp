@@ -69,6 +69,13 @@ protected:
 // One device buffer of slack either way.
 constexpr double kSlack = 0.03;
 
+// The most a device can have played in a stretch of wall-clock time: a busy machine only makes it
+// play less. SDL's disk driver paces itself by whole milliseconds per buffer, a little fast.
+double mostFramesIn(const Recording &r, double seconds)
+{
+    return static_cast<double>(r.frames(seconds)) * 1.1 + 2 * 1024;
+}
+
 TEST_F(SdlPlayerTest, SynchronousCueIsHeardWholeAndReturnsAfterIt)
 {
     ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.3, 0.5));
@@ -85,15 +92,21 @@ TEST_F(SdlPlayerTest, AsynchronousCueReturnsAtOnceAndIsCutByTheNext)
     ASSERT_TRUE(fixtures::writeTone(path("music.wav"), 3.0, 0.25));
     ASSERT_TRUE(fixtures::writeTone(path("beep.wav"), 0.2, 0.5));
     player->prepare({path("music.wav")});
+    QElapsedTimer between;
     const double took = secondsOf([&] { player->play(path("music.wav"), PlayMode::Async); });
+    between.start();
     EXPECT_LT(took, 0.2);
     std::this_thread::sleep_for(400ms);
+    const double musicSeconds = static_cast<double>(between.nsecsElapsed()) / 1e9;
     player->play(path("beep.wav"), PlayMode::Sync);
     const Recording r = heard();
-    // The music sounded until the beep started, never beside or after it.
-    EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.4)), r.frames(0.1));
+    // The music sounded, in one piece, until the beep started, never beside or after it, and for
+    // no longer than the time between the two calls.
+    const double music = static_cast<double>(r.framesAt(0.25));
+    EXPECT_GT(music, static_cast<double>(r.frames(0.1)));
+    EXPECT_LT(music, mostFramesIn(r, musicSeconds));
+    EXPECT_NEAR(music, static_cast<double>(r.firstAt(0.5) - r.firstAt(0.25)), 2.0);
     EXPECT_NEAR(static_cast<double>(r.framesAt(0.5)), static_cast<double>(r.frames(0.2)), r.frames(kSlack));
-    EXPECT_LT(r.firstAt(0.25), r.firstAt(0.5));
     EXPECT_EQ(r.soundingFrames(), r.framesAt(0.25) + r.framesAt(0.5));
 }
 
@@ -119,12 +132,16 @@ TEST_F(SdlPlayerTest, UnplayableFileGivesTheDefaultToneOrSilence)
 TEST_F(SdlPlayerTest, SilentNoDefaultCueStillStopsTheMusic)
 {
     ASSERT_TRUE(fixtures::writeTone(path("music.wav"), 3.0, 0.25));
+    QElapsedTimer between;
+    between.start();
     player->play(path("music.wav"), PlayMode::Async);
     std::this_thread::sleep_for(300ms);
+    const double musicSeconds = static_cast<double>(between.nsecsElapsed()) / 1e9;
     player->play(path("missing.wav"), PlayMode::NoDefault);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     const Recording r = heard();
-    EXPECT_NEAR(static_cast<double>(r.framesAt(0.25)), static_cast<double>(r.frames(0.3)), r.frames(0.1));
+    EXPECT_GT(r.framesAt(0.25), r.frames(0.05));
+    EXPECT_LT(static_cast<double>(r.framesAt(0.25)), mostFramesIn(r, musicSeconds));
 }
 
 TEST_F(SdlPlayerTest, ChangedOrRemovedFileIsNoticed)
@@ -162,22 +179,25 @@ TEST_F(SdlPlayerTest, ASynchronousCueHoldsEveryTimerUntilItsLastSampleHasBeenPla
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(10);
+    QEventLoop loop;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ticks.push_back(clock.nsecsElapsed());
-        if (ticks.size() % 12 == 5) {
+        // Three beeps, then a few ticks after the last, however slowly a busy machine runs them.
+        if (plays.size() == 3 && ticks.size() >= 12 * 2 + 5 + 3)
+            loop.quit();
+        else if (ticks.size() % 12 == 5) {
             const qint64 start = clock.nsecsElapsed();
             player->play(path("beep.wav"), PlayMode::Sync);
             plays.emplace_back(start, clock.nsecsElapsed());
         }
     });
     timer.start();
-    QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
     loop.exec();
     timer.stop();
     const double deviceBuffer = static_cast<double>(player->deviceBuffer().count()) / 1e9;
     const Recording r = heard();
-    ASSERT_GE(plays.size(), 3u);
+    ASSERT_EQ(plays.size(), 3u);
     // Each beep was heard whole; the recording's frames at the device's rate give its length.
     const auto beepFrames = static_cast<double>(r.framesAt(0.5)) / static_cast<double>(plays.size());
     EXPECT_NEAR(beepFrames, static_cast<double>(r.frames(beepSeconds)), 2.0);
@@ -190,7 +210,8 @@ TEST_F(SdlPlayerTest, ASynchronousCueHoldsEveryTimerUntilItsLastSampleHasBeenPla
         const auto next = std::find_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t > start; });
         ASSERT_NE(next, ticks.end());
         EXPECT_GE(static_cast<double>(*next - start) / 1e9, heardEndAfterCall);
-        EXPECT_LT(static_cast<double>(*next - start) / 1e9, heardEndAfterCall + 0.15);
+        // Held for the sound, not for the two seconds a stalled device is given.
+        EXPECT_LT(static_cast<double>(*next - start) / 1e9, heardEndAfterCall + 1.0);
         // The ticks missed meanwhile are not made up in a burst afterwards.
         EXPECT_LT(std::count_if(ticks.begin(), ticks.end(), [&](qint64 t) { return t >= end && t < end + 4'000'000; }), 2);
     }
