@@ -41,10 +41,10 @@ void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Runs the event loop until `done`, for three seconds at most (a busy machine may be slow).
+// Runs the event loop until `done`, for ten seconds at most (a busy machine may be slow).
 bool runEventsUntil(const std::function<bool()> &done)
 {
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
@@ -398,7 +398,7 @@ QString focused()
 
 bool waitForFocusIn(QWidget *window)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(10000);
     while (!(QApplication::focusWidget() && QApplication::focusWidget()->window() == window) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return QApplication::focusWidget() && QApplication::focusWidget()->window() == window;

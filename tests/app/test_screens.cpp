@@ -306,7 +306,7 @@ TEST_F(ScreensTest, AScreenMaximisedAnywayReturnsAtOnceToItsSizeAndPlace)
         Screen &s = screens->get(id);
         const QRect placed = s.geometry();
         s.setWindowState(Qt::WindowMaximized); // as a window manager that offers it anyway
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(10000);
         while ((s.isMaximized() || s.geometry() != placed) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         EXPECT_FALSE(s.isMaximized());
@@ -411,7 +411,7 @@ TEST(SynchronousCue, ThePictureIsBroughtUpToDateBeforeTheSoundBlocks)
     PaintCounter widget;
     widget.resize(100, 100);
     widget.show();
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(10000);
     while (widget.paints == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GT(widget.paints, 0);

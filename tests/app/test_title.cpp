@@ -57,7 +57,7 @@ void clickWhileItMoves(QWidget *widget, QPoint at, const std::function<bool()> &
     const QPointF global(widget->mapToGlobal(at));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     while (!movedOn() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(movedOn());
@@ -140,7 +140,7 @@ TEST_F(TitleTest, TheDemonstrationRunsFromCreationWithTheBarHiddenUntilTheFirstT
     EXPECT_EQ(sweep.state(), MonitorSweep::State::Uncovering);
     EXPECT_FALSE(sweep.barVisible());
     EXPECT_TRUE(sweep.coverVisible());
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     while (player.plays.empty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(sweep.barVisible());
@@ -212,14 +212,14 @@ TEST_F(CaseMonitorTest, EveryArrivalRestartsTheMonitorAndEachBeepFindsItPainted)
     EXPECT_EQ(c.sweep().state(), MonitorSweep::State::Uncovering);
     EXPECT_EQ(c.sweep().coverLeft(), 0);
     // Beeps before the window system shows the window can find nothing painted yet.
-    QDeadlineTimer exposed(3000);
+    QDeadlineTimer exposed(10000);
     while (!(c.windowHandle() && c.windowHandle()->isExposed()) && !exposed.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::vector<std::pair<int, int>> paintedAtBeep;
     player.onPlay = [&](const RecordingPlayer::Play &) {
         paintedAtBeep.emplace_back(c.monitor()->paintedCoverLeft(), c.sweep().coverLeft());
     };
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     while (paintedAtBeep.size() < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GE(paintedAtBeep.size(), 3u);

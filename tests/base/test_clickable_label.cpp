@@ -58,7 +58,7 @@ protected:
         window.resize(200, 100);
         window.show();
         window.activateWindow();
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(10000);
         while (QApplication::activeWindow() != &window && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

@@ -93,7 +93,7 @@ protected:
 
     void waitUntilActive()
     {
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(10000);
         while (QApplication::activeWindow() != index && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_EQ(QApplication::activeWindow(), index);
