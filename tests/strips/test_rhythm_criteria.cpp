@@ -401,7 +401,11 @@ TEST_P(AtrialPrematureStrip, AreEarlyNarrowWithAP_AndResetTheSinus)
             continue;
         ++premature;
         EXPECT_LT(s.qrsSeconds(s.beats[i]), 0.11);
-        ASSERT_TRUE(s.pBefore(i)) << "P' before the premature beat";
+        const std::optional<Bump> p = s.pBefore(i);
+        ASSERT_TRUE(p) << "P' before the premature beat";
+        // Upright, as an atrial P' mostly is in this lead: the last wave before the QRS dipping below
+        // the baseline would read as a retrograde P' from the junction.
+        EXPECT_GT(p->height, 0) << "P' before the beat at column " << s.beats[i].qrs.peak;
         EXPECT_LT(rr[i - 1] + rr[i], 2 * cycle - 0.04) << "the pause after it is not fully compensatory";
     }
     EXPECT_GE(premature, 1);
@@ -784,8 +788,9 @@ TEST_P(VentricularTachycardiaStrip, IsARegularWideRun)
     while (first < s.beats.size() && !s.wide(s.beats[first]))
         ++first;
     for (std::size_t i = first; i < s.beats.size(); ++i) {
-        if (!s.cut(s.beats[i]))
+        if (!s.cut(s.beats[i])) {
             EXPECT_TRUE(s.wide(s.beats[i])) << "beat at column " << s.beats[i].qrs.peak;
+        }
     }
     if (row.sinusRate > 0) {
         ASSERT_GE(first, 2u);
