@@ -11,7 +11,7 @@ constexpr WaveProfile Smooth = WaveProfile::Smooth;
 
 // {at, amplitude (mV), rise, fall}, seconds from the onset.
 constexpr Wave kSinusP[] = {{0.050, 0.16, 0.050, 0.050, Smooth}};
-constexpr Wave kEctopicP[] = {{0.030, 0.19, 0.030, 0.026, Smooth}};
+constexpr Wave kEctopicP[] = {{0.036, 0.21, 0.036, 0.034, Smooth}};
 constexpr Wave kRetrogradeP[] = {{0.035, -0.14, 0.035, 0.045, Smooth}};
 
 constexpr Wave kNarrowQrs[] = {

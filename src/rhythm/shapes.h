@@ -13,7 +13,7 @@ namespace ecg {
 
 enum class AtrialShape {
     Sinus,      // upright, rounded, 0.10 s
-    Ectopic,    // P′: upright, peaked: taller and narrower than the sinus P, 0.06 s
+    Ectopic,    // P′: upright, peaked: taller and narrower than the sinus P, 0.07 s
     Retrograde, // P' conducted backwards from the junction: inverted, 0.08 s
 };
 

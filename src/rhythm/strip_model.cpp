@@ -255,6 +255,15 @@ void Builder::addComplexes()
 
 void Builder::addAtrialPerBeat()
 {
+    // Within a run of atrial ectopic beats the focus fires at a steady rate; the QRS peaks, each in
+    // the middle of its pixel column, are a column early or late. Each P′ keeps the same distance
+    // from the beat before it, at the run's shortest cycle, so that it sits on the same point of
+    // that beat's T wave every time; the P′R takes up the column instead, and never falls below the
+    // row's P′R.
+    double shortestRunCycle = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < model.beats.size(); ++i)
+        if (model.beats[i].kind == 'A' && model.beats[i - 1].kind == 'A')
+            shortestRunCycle = std::min(shortestRunCycle, model.beats[i].peak - model.beats[i - 1].peak);
     int conducted = 0;
     for (std::size_t i = 0; i < model.beats.size(); ++i) {
         BeatInfo &b = model.beats[i];
@@ -267,7 +276,13 @@ void Builder::addAtrialPerBeat()
                 b.atrial = addAtrial(AtrialShape::Sinus, b.qrsOnset - prOf(conducted), beat);
             ++conducted;
             break;
-        case 'A': b.atrial = addAtrial(AtrialShape::Ectopic, b.qrsOnset - row.ectopicPr, beat); break;
+        case 'A': {
+            double onset = b.qrsOnset - row.ectopicPr;
+            if (i > 0 && model.beats[i - 1].kind == 'A')
+                onset = model.beats[i - 1].qrsOnset + shortestRunCycle - row.ectopicPr;
+            b.atrial = addAtrial(AtrialShape::Ectopic, onset, beat);
+            break;
+        }
         case 'J': b.atrial = addAtrial(AtrialShape::Retrograde, b.qrsOnset + row.retrogradeStart, beat); break;
         default: break;
         }

@@ -373,6 +373,21 @@ TEST_P(ParoxysmalAtrialTachycardiaStrip, RunsRegularlyAtItsOwnRateBesideSinusBea
     EXPECT_LE(spread(run), 0.02) << "the run is regular";
     for (const Beat &b : s.beats)
         EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
+    // The focus fires steadily, so every P′ falls on the same point of the T wave before it: within
+    // the run the T–P′ waves look alike (a column's difference in the cycle must not make every
+    // other one peaked).
+    std::vector<double> tallest;
+    for (std::size_t i = 3; i < s.beats.size(); ++i) {
+        // after a T wave of the run's own cycle (the first ectopic beat's follows the coupling)
+        if (rr[i - 3] >= 0.45 || rr[i - 2] >= 0.45 || rr[i - 1] >= 0.45)
+            continue;
+        double top = 0;
+        for (int x = s.beats[i - 1].end; x < s.beats[i].onset; ++x)
+            top = std::max(top, s.trace.level(x));
+        tallest.push_back(top);
+    }
+    ASSERT_GE(tallest.size(), 3u);
+    EXPECT_LE(spread(tallest), 0.06) << "mV between the tallest and the lowest T–P′ wave of the run";
     if (GetParam().sinusOnBothSides) {
         EXPECT_GT(rr.front(), 0.6) << "sinus before the run";
         EXPECT_GT(rr.back(), 0.6) << "sinus after it";
