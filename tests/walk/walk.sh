@@ -325,6 +325,12 @@ ping_screen() {
   worst_ping=$(awk -v a="$worst_ping" -v b="$ms" 'BEGIN {print (b > a ? b : a)}')
 }
 
+# A click at a random point of the shown screen, noted in the list of actions (with NOTE after it).
+click_anywhere() {
+  local x=$((RANDOM % 632)) y=$((RANDOM % 453))
+  echo "click $x $y on $win$1" >>"$work/actions.txt"
+  xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
+}
 walk_random() {
   start_display
   start_program dummy
@@ -336,20 +342,14 @@ walk_random() {
     until_true 10 settled || unsettled "not one screen and the backdrop (after $actions actions)"
     r=$((RANDOM % 100))
     if [ "$r" -lt 60 ]; then
-      local x=$((RANDOM % 632)) y=$((RANDOM % 453))
-      echo "click $x $y on $win" >>"$work/actions.txt"
-      xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
+      click_anywhere ""
     elif [ "$r" -lt 92 ]; then
       local key=${keys[RANDOM % ${#keys[@]}]}
       echo "key $key on $win" >>"$work/actions.txt"
       xdotool key "$key"
     else
       # Half the time straight after a click, which may still be leaving the screen.
-      if [ $((RANDOM % 2)) -eq 0 ]; then
-        local x=$((RANDOM % 632)) y=$((RANDOM % 453))
-        echo "click $x $y on $win, at once:" >>"$work/actions.txt"
-        xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
-      fi
+      [ $((RANDOM % 2)) -eq 0 ] && click_anywhere ", at once:"
       echo "minimise and restore $win" >>"$work/actions.txt"
       xdotool windowminimize "$win"
       until_true 10 minimised || unsettled "minimised, yet shown (after $actions actions)"
