@@ -2,6 +2,7 @@
 // pictures (it must take well under a 16 ms frame) and drawing every set; building and drawing
 // the quiz's question strips, and the memory the one shown adds.
 
+#include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
 #include "quizbank/question_bank.h"
 #include "rhythm/rhythms.h"
@@ -20,7 +21,7 @@ namespace {
 
 void drawCase(int caseNumber, qreal ratio)
 {
-    const CasePictures &p = casePictures(caseNumber);
+    const CasePictures &p = caseRecord(caseNumber).pictures();
     for (int s = 1; s <= p.slotCount; ++s)
         if (p.pictureSlot(s) == s)
             benchmark::DoNotOptimize(renderStrip({caseNumber, s}, ratio));
@@ -29,11 +30,11 @@ void drawCase(int caseNumber, qreal ratio)
 void BM_BuildStrip(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    const SweepConfig &sweep = caseSweep(n);
+    const SweepConfig &sweep = caseRecord(n).sweep();
     const std::vector<int> first = markPositions(sweep.uncoverMarks);
     const std::vector<int> second = markPositions(sweep.sweepMarks);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ecg::buildStrip(ecg::rhythmRow(n), {first, second}, 1));
+        benchmark::DoNotOptimize(ecg::buildStrip(caseRecord(n).trace.row(), {first, second}, 1));
 }
 BENCHMARK(BM_BuildStrip)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 

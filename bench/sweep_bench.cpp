@@ -3,6 +3,7 @@
 // without a display it uses the offscreen platform.
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
+#include "catalogue/case_catalogue.h"
 #include "monitor/monitor_view.h"
 #include "sweep/sweep_tables.h"
 
@@ -37,7 +38,7 @@ void BM_TickUncover(benchmark::State &state)
 {
     NullTimer t1, t2;
     NullHost host;
-    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    MonitorSweep sweep(caseRecord(10).sweep(), host, t1, t2);
     for (auto _ : state) {
         if (!t1.on)
             sweep.activate();
@@ -51,7 +52,7 @@ void BM_TickSweep(benchmark::State &state)
 {
     NullTimer t1, t2;
     NullHost host;
-    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    MonitorSweep sweep(caseRecord(10).sweep(), host, t1, t2);
     for (auto _ : state)
         sweep.tickSweep();
     benchmark::DoNotOptimize(host.beats);

@@ -3,8 +3,10 @@
 #include "catalogue/case_pictures.h"
 #include "common/case_count.h"
 #include "common/icon_variant.h"
-#include "sweep/sweep_tables.h"
+#include "rhythm/rhythms.h"
+#include "rhythm/strip_model.h"
 #include "sound/sound_cue.h"
+#include "sweep/sweep_tables.h"
 
 #include <array>
 #include <cstddef>
@@ -64,7 +66,8 @@ inline constexpr ItemPictures kTenSlotItemPictures   = {5, 7,  9, 3, 4, 6, 8, 2,
 inline constexpr ItemPictures kSevenSlotItemPictures = {5, 7,  4, 3, 4, 6, 3, 2,   2,   2,   2,    2};
 using CaseTexts = std::array<TextKey, kCaseItemCount>;
 
-// One case study. The defaults of the placement fields are the values most cases share.
+// One case study: everything of the case but its texts, which live in the texts file. The
+// defaults are the values most cases share.
 struct CaseRecord {
     int number = 0;               // 1 … 27, the order of the cases
     std::string_view screen;      // "Form2" … "Form27", "Form31"
@@ -78,15 +81,21 @@ struct CaseRecord {
     int answerLeft = 5160;         // Text1 at start, 4095 × 2175
     int answerTop = 3720;
     bool causesKeepsStrip = false; // Command12 leaves the strip area as it is
+    Cue music = Cue::MusicA;       // the music loop's cue, also played by the sweep's stop
+    IconVariant windowIcon = IconVariant::Computer;
+    int creditsMs = 100;           // the credit line's timer
+    SweepConfig monitor{};         // the monitor's sweep: its limits, beat marks and exceptions
+    CasePictures pictureSlots{};   // the picture slots: sizes, Tops, shared pictures
+    ecg::MarkedRhythm trace{};     // the rhythm the strip shows and the beat at each of the monitor's marks
 
-    // The music loop's cue, also played by the sweep's stop.
-    Cue musicCue() const;
-    // The window icon: the sinus and junctional cases 13 to 19 carry the computer with a trace.
-    IconVariant icon() const;
-    // The credit line's timer: 100 ms, and 200 ms (half the speed) on cases 19 to 26.
-    int creditsIntervalMs() const;
-    const CasePictures &pictures() const;
-    const SweepConfig &sweep() const;
+    Cue musicCue() const { return music; }
+    IconVariant icon() const { return windowIcon; }
+    int creditsIntervalMs() const { return creditsMs; }
+    const CasePictures &pictures() const { return pictureSlots; }
+    const SweepConfig &sweep() const { return monitor; }
+    // The case's strip: its rhythm built over its monitor's beat marks, the same every run;
+    // built on first use and kept.
+    const ecg::StripModel &strip() const;
 
     int picture(CaseItem item) const { return itemPicture[itemIndex(item)]; }
     TextKey textKey(CaseItem item) const { return texts[itemIndex(item)]; }
@@ -99,8 +108,13 @@ std::span<const CaseRecord, kCaseCount> caseCatalogue();
 // Case number 1 … 27 or a screen name; nothing for anything else.
 const CaseRecord *findCase(int number);
 const CaseRecord *findCase(std::string_view screen);
-// For a number known to be 1 … 27.
+// For a number known to be 1 … 27; any other number is a fault of the caller and ends the program.
 const CaseRecord &caseRecord(int number);
+// The case that teaches the rhythm: each rhythm has one.
+const CaseRecord &caseTeaching(ecg::Rhythm rhythm);
+
+// The case index plays music A.
+inline constexpr Cue kIndexMusicCue = Cue::MusicA;
 
 // The teaching texts, resolved by key; empty for a key that names no text.
 std::string_view caseText(TextKey key);

@@ -52,8 +52,5 @@ struct CasePictures {
     PictureContent content(int n) const;
 };
 
-// caseNumber runs from 1 to 27; any other number is a fault of the caller and ends the program.
-const CasePictures &casePictures(int caseNumber);
-
 // The title screen's demonstration strip is the monitor strip (slot 1) of this case.
 inline constexpr int kTitleStripCase = 16;

@@ -4,7 +4,7 @@
 #include "base/colors.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
-#include "catalogue/case_music.h"
+#include "catalogue/case_catalogue.h"
 #include "index/index_chart.h"
 #include "sound/play_cue.h"
 

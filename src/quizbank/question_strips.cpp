@@ -167,7 +167,7 @@ ecg::StripModel buildQuestionStrip(int number)
     ecg::StripModel model = ecg::buildStrip(d);
     // A rhythm whose complexes are drawn in another lead than II (the bundle-branch blocks, in V1)
     // names it on the paper, as its case strips do; not where the strip draws other complexes.
-    const ecg::RhythmRow &own = ecg::rhythmRow(ecg::caseOf(d.rhythm));
+    const ecg::RhythmTraits &own = ecg::rhythmTraits(d.rhythm);
     if (!d.conducted || *d.conducted == own.conducted)
         model.lead = own.lead;
     return model;

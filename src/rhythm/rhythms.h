@@ -3,14 +3,16 @@
 #include "rhythm/shapes.h"
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace ecg {
 
-// The 27 rhythms the course teaches, numbered as the cases that teach them.
+// The 27 rhythms the course teaches.
 enum class Rhythm {
-    ParoxysmalAtrialTachycardia = 1,
+    ParoxysmalAtrialTachycardia,
     AtrialPrematureBeats,
     AtrialFlutter,
     AtrialFibrillation,
@@ -38,9 +40,7 @@ enum class Rhythm {
     PulselessElectricalActivity,
     PreExcitation,
 };
-
-constexpr int caseOf(Rhythm rhythm) { return static_cast<int>(rhythm); }
-constexpr Rhythm rhythmOfCase(int caseNumber) { return static_cast<Rhythm>(caseNumber); }
+inline constexpr std::size_t kRhythmCount = static_cast<std::size_t>(Rhythm::PreExcitation) + 1;
 
 // What the atria do between and behind the beats.
 enum class AtrialActivity {
@@ -51,12 +51,45 @@ enum class AtrialActivity {
     Silent,       // no atrial activity at all
 };
 
-// One rhythm, as the row of parameters the strip is built from.
+// How a rhythm's beats follow one another where a strip is timed from a description
+// (strip_description.h) rather than tied to beat marks.
+enum class Timing {
+    Paced,      // the own beat at its cycle; premature beats, runs and pauses by the pattern
+    AtrialLed,  // P waves at their rate, each conducted after its PR or not (AV block)
+    FlutterLed, // F waves at their rate, every n-th conducted
+    Irregular,  // atrial fibrillation: no two RR intervals alike
+    Crests,     // ventricular fibrillation: wave crests at changing intervals
+    Once,       // the pattern once, then nothing (cardiac arrest)
+};
+
+// What a rhythm is, whatever strip shows it: how its beats follow one another, its own beat,
+// what its atria do, the complex it conducts, its intervals and the lead it is shown in.
+struct RhythmTraits {
+    Rhythm rhythm;
+    Timing timing = Timing::Paced;
+    std::string_view ownBeat = "N"; // the letter of its own beat (see RhythmRow)
+    AtrialActivity atrial = AtrialActivity::PerBeat;
+    ComplexShape conducted = ComplexShape::Narrow;
+    double pr = 0.16;               // s, P onset to QRS onset, of the conducted beats
+    double ectopicPr = 0.14;        // s, P' onset to QRS onset of the ectopic atrial beats
+    double tScale = 1.0;            // size of the T waves
+    // After the last conducted beat the sinus P waves go on at their own cycle, conducted to
+    // nothing, through whatever the ventricles do (AV dissociation).
+    bool sinusMarchesOn = false;
+    // The lead the shapes are drawn in where it is not the monitor's lead II; the paper strips
+    // print it.
+    std::string_view lead{};
+};
+
+const RhythmTraits &rhythmTraits(Rhythm rhythm);
+
+// One strip's rhythm, as the row of parameters the strip is built from: the rhythm's traits and
+// the beats the strip shows.
 //
-// `beats` has one letter for each beat mark of the case's monitor, in order (for a strip that
-// belongs to no case, one for each beat its description times), and lower-case letters for
-// atrial events that carry no mark:
-//   N  a conducted supraventricular beat: sinus P (with PerBeat) and the case's conducted QRS
+// `beats` has one letter for each beat mark of the monitor the strip is tied to, in order (for a
+// strip timed from a description, one for each beat the description times), and lower-case
+// letters for atrial events that carry no mark:
+//   N  a conducted supraventricular beat: sinus P (with PerBeat) and the conducted QRS
 //   A  an ectopic atrial beat: P' and the conducted QRS
 //   J  a junctional beat: retrograde P' at `retrogradeStart`, the conducted QRS
 //   V W U  ventricular beats of three foci (shapes VentricularA, B, C), no P
@@ -96,7 +129,20 @@ struct RhythmRow {
     std::string_view lead{};
 };
 
-// caseNumber runs from 1 to 27.
-const RhythmRow &rhythmRow(int caseNumber);
+// A strip tied to a monitor's beat marks: the rhythm it shows, the beat at each mark and how each
+// sits in its mark's window. Everything else comes from the rhythm's traits.
+struct MarkedRhythm {
+    Rhythm rhythm = Rhythm::NormalSinusRhythm;
+    std::string_view beats{};                  // as RhythmRow's: a letter per mark, 'p' for P waves between
+    std::array<std::string_view, 2> cadence{}; // as RhythmRow's
+    std::span<const double> shifts{};          // as RhythmRow's
+    std::span<const double> prs{};             // as RhythmRow's
+    std::optional<double> retrograde{};        // s, the J beats' P' onset from the QRS onset; none: as RhythmRow's
+    bool leadIn = true;                        // as RhythmRow's
+    std::string_view emphasis{};               // as RhythmRow's
+
+    // The row the strip is built from: the rhythm's traits with these beats.
+    RhythmRow row() const;
+};
 
 } // namespace ecg

@@ -1,6 +1,5 @@
 #include "rhythm/strip_description.h"
 
-#include "common/case_count.h"
 #include "common/check.h"
 #include "rhythm/random.h"
 
@@ -16,60 +15,7 @@ namespace {
 using enum AtrialActivity;
 using enum ComplexShape;
 
-// How a rhythm's beats follow one another.
-enum class Timing {
-    Paced,      // the own beat at its cycle; premature beats, runs and pauses by the pattern
-    AtrialLed,  // P waves at their rate, each conducted after its PR or not (AV block)
-    FlutterLed, // F waves at their rate, every n-th conducted
-    Irregular,  // atrial fibrillation: no two RR intervals alike
-    Crests,     // ventricular fibrillation: wave crests at changing intervals
-    Once,       // the pattern once, then nothing (cardiac arrest)
-};
-
-// What the rhythm's strips share whatever their description.
-struct Traits {
-    Timing timing;
-    AtrialActivity atrial;
-    ComplexShape conducted;
-    std::string_view ownBeat;
-    double pr = 0.16;        // s
-    double ectopicPr = 0.14; // s
-    double tScale = 1.0;
-    bool sinusMarchesOn = false;
-};
-
 using enum Timing;
-
-// By case number, as the case rows; the same shapes and intervals.
-const std::array<Traits, kCaseCount> kTraits = {{
-    {Paced, PerBeat, Narrow, "N", 0.16, 0.12},                        // 1 paroxysmal atrial tachycardia
-    {Paced, PerBeat, Narrow, "N"},                                    // 2 atrial premature beats
-    {FlutterLed, Flutter, Narrow, "N", 0.16, 0.14, 0.35},             // 3 atrial flutter
-    {Irregular, Fibrillation, Narrow, "N"},                           // 4 atrial fibrillation
-    {Paced, PerBeat, Narrow, "N"},                                    // 5 ventricular premature beats
-    {Paced, PerBeat, Narrow, "N"},                                    // 6 multifocal
-    {Paced, PerBeat, Narrow, "N"},                                    // 7 bigeminy
-    {Paced, PerBeat, Narrow, "N"},                                    // 8 trigeminy
-    {Paced, PerBeat, Narrow, "N", 0.16, 0.14, 1.0, true},             // 9 ventricular tachycardia
-    {Crests, Silent, Narrow, "F"},                                    // 10 ventricular fibrillation
-    {Once, Silent, Narrow, "X"},                                      // 11 cardiac arrest
-    {Paced, PerBeat, Narrow, "N"},                                    // 12 sinus arrest
-    {Paced, PerBeat, Narrow, "N"},                                    // 13 sinus arrhythmia
-    {Paced, PerBeat, Narrow, "N"},                                    // 14 sinus tachycardia
-    {Paced, PerBeat, Narrow, "N"},                                    // 15 sinus bradycardia
-    {Paced, PerBeat, Narrow, "N"},                                    // 16 normal sinus rhythm
-    {Paced, PerBeat, Narrow, "N"},                                    // 17 junctional premature beats
-    {Paced, PerBeat, Narrow, "J"},                                    // 18 junctional rhythm
-    {Paced, PerBeat, Narrow, "J"},                                    // 19 junctional tachycardia
-    {Paced, PerBeat, Narrow, "N", 0.28},                              // 20 first-degree AV block
-    {AtrialLed, PerBeat, Narrow, "N"},                                // 21 second-degree type I
-    {AtrialLed, PerBeat, BundleBranch, "N"},                          // 22 second-degree type II
-    {Paced, Independent, Narrow, "E"},                                // 23 third-degree AV block
-    {Paced, PerBeat, RightBundle, "N"},                               // 24 right bundle-branch block
-    {Paced, PerBeat, LeftBundle, "N"},                                // 25 left bundle-branch block
-    {Paced, Silent, Narrow, "I"},                                     // 26 pulseless electrical activity
-    {Paced, PerBeat, Preexcited, "N", 0.09},                          // 27 pre-excitation
-}};
 
 constexpr double kBreath = 4.6;       // s, one breath of sinus arrhythmia
 constexpr double kRefractory = 0.50;  // s after a ventricular or junctional beat: a sinus P there is not conducted
@@ -88,7 +34,7 @@ struct Event {
 
 class BeatTiming {
 public:
-    BeatTiming(const StripDescription &d, const Traits &traits)
+    BeatTiming(const StripDescription &d, const RhythmTraits &traits)
         : m_d(d), m_traits(traits), m_pattern(d.pattern.empty() ? traits.ownBeat : d.pattern),
           m_conducted(d.conducted.value_or(traits.conducted)), m_random(d.seed ^ 0x7469'6D69'6E67'2121ull)
     {
@@ -221,7 +167,7 @@ private:
     }
 
     const StripDescription &m_d;
-    const Traits &m_traits;
+    const RhythmTraits &m_traits;
     std::string_view m_pattern;
     ComplexShape m_conducted;
     Random m_random;
@@ -233,9 +179,7 @@ private:
 
 StripModel buildStrip(const StripDescription &d)
 {
-    const int n = caseOf(d.rhythm);
-    QUORVEL_CHECK(n >= 1 && n <= kCaseCount);
-    const Traits &traits = kTraits[static_cast<std::size_t>(n - 1)];
+    const RhythmTraits &traits = rhythmTraits(d.rhythm);
     BeatTiming timer(d, traits);
     const std::vector<Event> events = timer.events();
 

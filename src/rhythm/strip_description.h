@@ -13,11 +13,11 @@ namespace ecg {
 
 // A strip that belongs to no case, described as a teacher would ask for it: the rhythm, its
 // rates, its pattern, and the point of the rhythm where the strip begins. The beats are timed
-// from it and drawn with the wave shapes of the case rows.
+// from it and drawn with the traits of its rhythm (rhythms.h), as the strips tied to beat marks are.
 //
 // The pattern lists the beats in order and repeats to the strip's end (in cardiac arrest the
 // heart stops after it). Its first letter is the rhythm's own beat, coming at the rhythm's rate;
-// the letters are those of the case rows (N A J V W U E X I F p, see RhythmRow) and one more:
+// the letters are RhythmRow's (N A J V W U E X I F p) and one more:
 //   _  the sinus node falls silent: the pause from the beat before to the beat after is `pause`
 //      cycles long.
 // Any other letter is an ectopic beat: premature, its coupling interval after the beat before it;

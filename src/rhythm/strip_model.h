@@ -12,7 +12,7 @@
 
 namespace ecg {
 
-// One case's ECG as data: the waves that make the signal, and what they mean (the beats,
+// One strip's ECG as data: the waves that make the signal, and what they mean (the beats,
 // the atrial waves, what the diagnosis picture emphasises), for the markings of the pictures.
 // Times are seconds from the strip's left edge.
 

@@ -1,6 +1,5 @@
 #include "strips/strip_painter.h"
 
-#include "catalogue/case_strips.h"
 #include "common/units.h"
 
 #include <QFont>
@@ -415,10 +414,10 @@ void paintGrid(QImage &image, double baselineDevice, qreal dpr)
     }
 }
 
-double baselineOf(int caseNumber)
+} // namespace
+
+double traceBaseline(const StripModel &strip, const CasePictures &pictures)
 {
-    const StripModel &strip = caseStrip(caseNumber);
-    const CasePictures &pictures = casePictures(caseNumber);
     double bandTop = -1e9, bandBottom = 1e9, widest = 0;
     for (int s = 1; s <= pictures.slotCount; ++s) {
         const PictureSlot &slot = pictures.slot(s);
@@ -435,20 +434,6 @@ double baselineOf(int caseNumber)
     // the room to spare goes mostly below the trace, where the labels stand
     return std::round(highest + 0.4 * (lowest - highest));
 }
-
-} // namespace
-
-double caseBaseline(int caseNumber)
-{
-    static const std::array<double, 27> baselines = [] {
-        std::array<double, 27> all{};
-        for (int n = 1; n <= 27; ++n)
-            all[static_cast<std::size_t>(n - 1)] = baselineOf(n);
-        return all;
-    }();
-    return baselines[static_cast<std::size_t>(caseNumber - 1)];
-}
-
 
 namespace {
 

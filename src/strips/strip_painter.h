@@ -29,10 +29,10 @@ struct TraceLayout {
     double baseline = 0;   // y of the isoelectric line, in pixels from the picture's top
 };
 
-// The baseline of a case's trace in a picture at Top 720: one place for all the case's pictures,
-// low enough for the arrows above the tallest wave, high enough for the deepest one, within
-// the band that every slot of the case shows.
-double caseBaseline(int caseNumber);
+// The baseline of a strip's trace in a picture at Top 720: one place for the pictures of all
+// the slots that show it, low enough for the arrows above the tallest wave, high enough for the
+// deepest one, within the band that every slot shows.
+double traceBaseline(const StripModel &strip, const CasePictures &pictures);
 
 // Recording paper without a trace, its grid laid as under a trace whose baseline stands at
 // `baseline` (pixels from the top): a major line on the baseline, lines every 1 mm and 5 mm.

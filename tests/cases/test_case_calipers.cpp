@@ -9,7 +9,6 @@
 #include "cases/case_screen.h"
 #include "cases/still_picture.h"
 #include "catalogue/case_catalogue.h"
-#include "catalogue/case_strips.h"
 #include "monitor/monitor_view.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
@@ -34,7 +33,7 @@ using caliper_mouse::dragBetween;
 std::vector<double> qrsPeaks(int caseNumber)
 {
     std::vector<double> peaks;
-    for (const ecg::BeatInfo &beat : ecg::caseStrip(caseNumber).beats)
+    for (const ecg::BeatInfo &beat : caseRecord(caseNumber).strip().beats)
         if (beat.hasComplex)
             peaks.push_back(beat.peak);
     std::sort(peaks.begin(), peaks.end());

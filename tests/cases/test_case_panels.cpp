@@ -2,6 +2,7 @@
 // clicks, one button, and what the screen then shows, whether the music loop is on and whether
 // the music cue sounded.
 #include "cases/case_panels.h"
+#include "catalogue/case_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ struct Rig {
     CasePanels panels;
 
     explicit Rig(int caseNumber)
-        : sweep(caseSweep(caseNumber), host, timer1, timer2), panels(caseRecord(caseNumber), sweep)
+        : sweep(caseRecord(caseNumber).sweep(), host, timer1, timer2), panels(caseRecord(caseNumber), sweep)
     {
         host.onHideOtherStrips = [this] { panels.monitorShown(); };
         sweep.activate();

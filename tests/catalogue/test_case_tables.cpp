@@ -4,7 +4,6 @@
 
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
-#include "catalogue/case_strips.h"
 #include "rhythm/rhythms.h"
 #include "sweep/sweep_tables.h"
 
@@ -24,7 +23,7 @@ constexpr std::array<int, 28> kMarkCounts = {8,  15, 9, 10, 9, 10, 11, 10, 9, 18
 TEST(SweepTables, EveryRowHasItsMarksInBothPhases)
 {
     for (int n = 0; n <= 27; ++n) {
-        const SweepConfig &c = n == 0 ? titleSweep() : caseSweep(n);
+        const SweepConfig &c = n == 0 ? titleSweep() : caseRecord(n).sweep();
         SCOPED_TRACE(testing::Message() << "row " << n);
         EXPECT_EQ(static_cast<int>(c.uncoverMarks.size()), kMarkCounts[static_cast<std::size_t>(n)]);
         ASSERT_EQ(c.sweepMarks.size(), c.uncoverMarks.size());
@@ -39,7 +38,7 @@ TEST(SweepTables, EveryRowHasItsMarksInBothPhases)
 
 TEST(SweepTables, CaseOneBeepsEarlierInPhaseTwoAtThreeMarks)
 {
-    const SweepConfig &c = caseSweep(1);
+    const SweepConfig &c = caseRecord(1).sweep();
     std::set<std::pair<int, int>> differ;
     for (std::size_t i = 0; i < c.sweepMarks.size(); ++i)
         if (c.sweepMarks[i].position != c.uncoverMarks[i].position)
@@ -49,7 +48,7 @@ TEST(SweepTables, CaseOneBeepsEarlierInPhaseTwoAtThreeMarks)
 
 TEST(SweepTables, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
 {
-    const SweepConfig &c = caseSweep(11);
+    const SweepConfig &c = caseRecord(11).sweep();
     for (const std::span<const BeatMark> list : {c.uncoverMarks, c.sweepMarks}) {
         for (const BeatMark &m : list) {
             const SoundCue expected = m.position <= 1000 ? SoundCue{Cue::Beat, PlayMode::Sync}
@@ -58,7 +57,7 @@ TEST(SweepTables, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
         }
     }
     // Case 10's list ends in the same positions, every one a synchronous beep.
-    const SweepConfig &vf = caseSweep(10);
+    const SweepConfig &vf = caseRecord(10).sweep();
     for (std::size_t k = 1; k <= 17; ++k) {
         EXPECT_EQ(vf.sweepMarks[vf.sweepMarks.size() - k].position, c.sweepMarks[c.sweepMarks.size() - k].position);
         EXPECT_EQ(vf.sweepMarks[vf.sweepMarks.size() - k].cue, (SoundCue{Cue::Beat, PlayMode::Sync}));
@@ -68,7 +67,7 @@ TEST(SweepTables, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
 TEST(SweepTables, FlagsAndGeometryDifferOnlyWhereTheRowsSaySo)
 {
     for (int n = 0; n <= 27; ++n) {
-        const SweepConfig &c = n == 0 ? titleSweep() : caseSweep(n);
+        const SweepConfig &c = n == 0 ? titleSweep() : caseRecord(n).sweep();
         SCOPED_TRACE(testing::Message() << "row " << n);
         EXPECT_EQ(c.startStopsMusic, n != 10);
         EXPECT_EQ(c.barClickHides, n == 1 || n == 2 || n == 4 || n == 27);
@@ -81,12 +80,12 @@ TEST(SweepTables, FlagsAndGeometryDifferOnlyWhereTheRowsSaySo)
         EXPECT_EQ(c.barHeight, (n == 5 || n == 11) ? 1455 : 1575);
     }
     // the cycle lengths the limits give, where they differ from the common 9600
-    EXPECT_EQ(caseSweep(20).barLimitUncover, 9700);
-    EXPECT_EQ(caseSweep(20).barLimitSweep, 10000);
-    EXPECT_EQ(caseSweep(4).barLimitUncover, 10000);
-    EXPECT_EQ(caseSweep(4).coverLimit, 9400);
-    EXPECT_EQ(caseSweep(11).barLimitSweep, 19000);
-    EXPECT_EQ(caseSweep(26).barLimitSweep, 19000);
+    EXPECT_EQ(caseRecord(20).sweep().barLimitUncover, 9700);
+    EXPECT_EQ(caseRecord(20).sweep().barLimitSweep, 10000);
+    EXPECT_EQ(caseRecord(4).sweep().barLimitUncover, 10000);
+    EXPECT_EQ(caseRecord(4).sweep().coverLimit, 9400);
+    EXPECT_EQ(caseRecord(11).sweep().barLimitSweep, 19000);
+    EXPECT_EQ(caseRecord(26).sweep().barLimitSweep, 19000);
 }
 
 TEST(SweepTables, TitleCaseSixteenAndCaseTwentyFourShareOneList)
@@ -97,8 +96,8 @@ TEST(SweepTables, TitleCaseSixteenAndCaseTwentyFourShareOneList)
             p.push_back(m.position);
         return p;
     };
-    EXPECT_EQ(positions(titleSweep()), positions(caseSweep(16)));
-    EXPECT_EQ(positions(caseSweep(24)), positions(caseSweep(16)));
+    EXPECT_EQ(positions(titleSweep()), positions(caseRecord(16).sweep()));
+    EXPECT_EQ(positions(caseRecord(24).sweep()), positions(caseRecord(16).sweep()));
 }
 
 // The distinct pictures of each case, as the lowest slot of each group of shared slots.
@@ -123,7 +122,7 @@ TEST(CasePictures, SharedSlotsMatchTheCatalogue)
         {27, {1, 2, 3, 4, 5, 6, 7}},
     };
     for (const PictureRow &row : rows) {
-        const CasePictures &p = casePictures(row.caseNumber);
+        const CasePictures &p = caseRecord(row.caseNumber).pictures();
         ASSERT_EQ(p.slotCount, static_cast<int>(row.pictureOfSlot.size())) << "case " << row.caseNumber;
         for (int s = 1; s <= p.slotCount; ++s)
             EXPECT_EQ(p.pictureSlot(s), row.pictureOfSlot[static_cast<std::size_t>(s - 1)])
@@ -131,7 +130,7 @@ TEST(CasePictures, SharedSlotsMatchTheCatalogue)
     }
     // Everywhere else: 10 repeats 2 on the cases listed, 8 repeats 3 and 9 repeats 4.
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &p = casePictures(n);
+        const CasePictures &p = caseRecord(n).pictures();
         if (p.slotCount == 7)
             continue;
         if (n != 2) {
@@ -146,7 +145,7 @@ TEST(CasePictures, SharedSlotsMatchTheCatalogue)
 TEST(CasePictures, SizesAndTopsMatchTheCatalogue)
 {
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &p = casePictures(n);
+        const CasePictures &p = caseRecord(n).pictures();
         EXPECT_EQ(p.slotCount, (n == 1 || n == 27) ? 7 : 10);
         for (int s = 1; s <= p.slotCount; ++s) {
             const PictureSlot &slot = p.slot(s);
@@ -164,13 +163,13 @@ TEST(CasePictures, SizesAndTopsMatchTheCatalogue)
                                                   {7, 9}, {8, 4}, {8, 9}, {15, 4}, {15, 9}, {25, 4}, {25, 7}, {25, 9},
                                                   {25, 10}};
     for (int n = 1; n <= 27; ++n)
-        for (int s = 1; s <= casePictures(n).slotCount; ++s)
-            EXPECT_EQ(casePictures(n).slot(s).top, top600.contains({n, s}) ? 600 : 720) << n << "/" << s;
+        for (int s = 1; s <= caseRecord(n).pictures().slotCount; ++s)
+            EXPECT_EQ(caseRecord(n).pictures().slot(s).top, top600.contains({n, s}) ? 600 : 720) << n << "/" << s;
     // a few sizes against the catalogue
-    EXPECT_EQ(casePictures(6).slot(4).height, 117);
-    EXPECT_EQ(casePictures(17).slot(3).width, 630);
-    EXPECT_EQ(casePictures(9).slot(10).height, 108); // as slot 2
-    EXPECT_EQ(casePictures(26).slot(7).height, 105);
+    EXPECT_EQ(caseRecord(6).pictures().slot(4).height, 117);
+    EXPECT_EQ(caseRecord(17).pictures().slot(3).width, 630);
+    EXPECT_EQ(caseRecord(9).pictures().slot(10).height, 108); // as slot 2
+    EXPECT_EQ(caseRecord(26).pictures().slot(7).height, 105);
 }
 
 } // namespace
@@ -180,12 +179,12 @@ TEST(CasePictures, SizesAndTopsMatchTheCatalogue)
 TEST(CaseStrips, EveryMarkOnThePictureHasItsComplexInView)
 {
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &pictures = casePictures(n);
+        const CasePictures &pictures = caseRecord(n).pictures();
         int narrowest = pictures.slot(1).width;
         for (int s = 2; s <= pictures.slotCount; ++s)
             narrowest = std::min(narrowest, pictures.slot(s).width);
-        const SweepConfig &sweep = caseSweep(n);
-        for (const ecg::BeatInfo &beat : ecg::caseStrip(n).beats) {
+        const SweepConfig &sweep = caseRecord(n).sweep();
+        for (const ecg::BeatInfo &beat : caseRecord(n).strip().beats) {
             if (beat.mark < 0 || !beat.hasComplex)
                 continue;
             const auto mark = static_cast<std::size_t>(beat.mark);
@@ -207,10 +206,10 @@ TEST(CaseTablesDeathTest, ANumberOutsideTheCasesEndsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int n : {0, 28, -1}) {
         SCOPED_TRACE(n);
-        EXPECT_DEATH(caseSweep(n), "check failed");
-        EXPECT_DEATH(casePictures(n), "check failed");
-        EXPECT_DEATH(ecg::rhythmRow(n), "check failed");
-        EXPECT_DEATH(ecg::caseStrip(n), "check failed");
+        EXPECT_DEATH(caseRecord(n).sweep(), "check failed");
+        EXPECT_DEATH(caseRecord(n).pictures(), "check failed");
+        EXPECT_DEATH(caseRecord(n).trace.row(), "check failed");
+        EXPECT_DEATH(caseRecord(n).strip(), "check failed");
         EXPECT_DEATH(caseRecord(n), "check failed");
     }
 }

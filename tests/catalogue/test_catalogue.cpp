@@ -143,11 +143,12 @@ TEST(CaseCatalogue, ItemButtonsShowSlotsThatTheCaseHas)
     }
 }
 
-TEST(CaseCatalogue, TakesPicturesAndSweepFromTheirTablesByNumber)
+TEST(CaseCatalogue, ItsNumberAndItsRhythmReachItsOwnRow)
 {
     for (const CaseRecord &record : caseCatalogue()) {
-        EXPECT_EQ(&casePictures(record.number), &record.pictures()) << "case " << record.number;
-        EXPECT_EQ(&caseSweep(record.number), &record.sweep()) << "case " << record.number;
+        EXPECT_EQ(&caseRecord(record.number).pictures(), &record.pictures()) << "case " << record.number;
+        EXPECT_EQ(&caseRecord(record.number).sweep(), &record.sweep()) << "case " << record.number;
+        EXPECT_EQ(&caseTeaching(record.trace.rhythm), &record) << "case " << record.number;
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include "catalogue/case_catalogue.h"
 #include "common/units.h"
-#include "catalogue/case_strips.h"
 
 #include <gtest/gtest.h>
 
@@ -443,8 +442,8 @@ bool among(char kind, std::string_view kinds) { return kinds.find(kind) != std::
 class StripMeasure {
 public:
     StripMeasure(int caseNumber, CaseItem item)
-        : m_strip(ecg::caseStrip(caseNumber)), m_item(item),
-          m_end(secondsAt(casePictures(caseNumber).slot(caseRecord(caseNumber).picture(item)).width))
+        : m_strip(caseRecord(caseNumber).strip()), m_item(item),
+          m_end(secondsAt(caseRecord(caseNumber).pictures().slot(caseRecord(caseNumber).picture(item)).width))
     {
     }
 

@@ -1,6 +1,7 @@
 // The monitor at the display scale this test runs with (CTest runs it at 1, 1.5 and 2): the strip
 // is drawn at the device's resolution, pixel for pixel, and where the cover and the erase bar
 // meet it nothing of the window shows between them, at every step of the sweep.
+#include "catalogue/case_catalogue.h"
 #include "monitor/monitor_panel.h"
 #include "monitor/monitor_view.h"
 #include "sound/qt_clock.h"
@@ -30,8 +31,8 @@ struct MonitorCase {
 
 const MonitorCase kMonitors[] = {
     {"Title", StripId::title(), []() -> const SweepConfig & { return titleSweep(); }, {0, 0, 9480, 1590}},
-    {"Case1", {1, 1}, []() -> const SweepConfig & { return caseSweep(1); }, {0, 720, 0, 0}},
-    {"Case10", {10, 1}, []() -> const SweepConfig & { return caseSweep(10); }, {0, 720, 0, 0}},
+    {"Case1", {1, 1}, []() -> const SweepConfig & { return caseRecord(1).sweep(); }, {0, 720, 0, 0}},
+    {"Case10", {10, 1}, []() -> const SweepConfig & { return caseRecord(10).sweep(); }, {0, 720, 0, 0}},
 };
 
 class MonitorScaleTest : public testing::TestWithParam<MonitorCase> {

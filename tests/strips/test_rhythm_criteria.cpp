@@ -5,7 +5,7 @@
 
 #include "trace_reader.h"
 
-#include "catalogue/case_strips.h"
+#include "catalogue/case_catalogue.h"
 #include "quizbank/question_bank.h"
 #include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
@@ -88,7 +88,7 @@ struct Strip {
         for (const Complex &c : trace.complexes()) {
             Beat b{c, trace.onsetOf(c), trace.endOf(c), -1};
             if (ref.caseNumber > 0) {
-                const SweepConfig &sweep = caseSweep(ref.caseNumber);
+                const SweepConfig &sweep = caseRecord(ref.caseNumber).sweep();
                 for (std::size_t i = 0; i < sweep.sweepMarks.size(); ++i) {
                     const double p = sweep.sweepMarks[i].position / 15.0;
                     if (c.peak >= p - 5 && c.peak <= p + 12)
@@ -691,7 +691,7 @@ TEST(VentricularPrematureBeats, HideTheSinusPWaveDueWithinThem)
 {
     for (int n : {5, 6, 7, 8}) {
         SCOPED_TRACE(testing::Message() << "case " << n);
-        const ecg::StripModel &model = ecg::caseStrip(n);
+        const ecg::StripModel &model = caseRecord(n).strip();
         std::vector<double> onsets;
         int hidden = 0;
         for (const ecg::AtrialInfo &a : model.atrial) {
@@ -859,7 +859,7 @@ TEST(VentricularTachycardia, LetsTheSinusPWavesMarchThroughTheRunUnmarked)
     ASSERT_GT(runStart, 0);
     const double runStartSeconds = seconds(runStart);
 
-    const ecg::StripModel &model = ecg::caseStrip(9);
+    const ecg::StripModel &model = caseRecord(9).strip();
     std::vector<double> onsets;
     for (const ecg::AtrialInfo &a : model.atrial)
         onsets.push_back(a.onset);
@@ -1292,7 +1292,7 @@ TEST(QuestionStrips, NoTwoStripsOfOneRhythmHaveTheSameRRSequence)
             EXPECT_FALSE(alike(mine, rr[static_cast<std::size_t>(other)])) << "questions " << q << " and " << other;
             EXPECT_NE(tops[static_cast<std::size_t>(q)], tops[static_cast<std::size_t>(other)]);
         }
-        const Strip c(ofCase(ecg::caseOf(answerOf(q))));
+        const Strip c(ofCase(caseTeaching(answerOf(q)).number));
         if (mine.size() >= 3) {
             EXPECT_FALSE(alike(mine, c.rrs())) << "question " << q << " and its case";
         }

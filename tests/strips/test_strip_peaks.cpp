@@ -4,6 +4,7 @@
 
 #include "trace_reader.h"
 
+#include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
 #include "sweep/sweep_tables.h"
 #include "strips/strip_pictures.h"
@@ -37,7 +38,7 @@ class StripPeaks : public testing::TestWithParam<int> {
 protected:
     // 0 is the title strip.
     StripId strip(int slot) const { return GetParam() == 0 ? StripId::title() : StripId{GetParam(), slot}; }
-    const SweepConfig &sweep() const { return GetParam() == 0 ? titleSweep() : caseSweep(GetParam()); }
+    const SweepConfig &sweep() const { return GetParam() == 0 ? titleSweep() : caseRecord(GetParam()).sweep(); }
     // The monitor strip and the paper strip; the title has the monitor strip only.
     std::vector<StripId> pictures() const
     {
@@ -82,7 +83,7 @@ TEST_P(StripPeaks, EveryMarkHasItsPeakAndEveryComplexItsMark)
 // The marks of ventricular fibrillation each lie on a wave crest, by the same window.
 TEST(StripPeaksFibrillation, EveryMarkLiesOnAWave)
 {
-    const SweepConfig &sweep = caseSweep(10);
+    const SweepConfig &sweep = caseRecord(10).sweep();
     for (const int slot : {1, 2}) {
         const TraceReader trace(renderStrip({10, slot}));
         for (const BeatMark &m : sweep.sweepMarks) {

@@ -1,6 +1,7 @@
 // The pictures as the screens get them: sizes, shared slots, the trace's place in every
 // slot, sharpness at a higher device pixel ratio, repeatability and the cache's budget.
 
+#include "catalogue/case_catalogue.h"
 #include "trace_reader.h"
 
 #include "catalogue/case_pictures.h"
@@ -27,7 +28,7 @@ bool sameBytes(const QImage &a, const QImage &b)
 TEST(StripPictures, EverySlotHasItsSizeAndSharedSlotsOnePicture)
 {
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &p = casePictures(n);
+        const CasePictures &p = caseRecord(n).pictures();
         for (int s = 1; s <= p.slotCount; ++s) {
             SCOPED_TRACE(testing::Message() << "case " << n << " slot " << s);
             const QImage image = renderStrip({n, s});
@@ -68,7 +69,7 @@ TEST(StripPictures, MonitorIsYellowAndPaperIsRuled)
 TEST(StripPictures, TraceStandsInOnePlaceOnTheScreenAndIsNeverClipped)
 {
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &p = casePictures(n);
+        const CasePictures &p = caseRecord(n).pictures();
         const double reference = TraceReader(renderStrip({n, 2})).baseline();
         for (int s = 1; s <= p.slotCount; ++s) {
             if (p.pictureSlot(s) != s)
@@ -99,7 +100,7 @@ TEST(StripPictures, TraceStandsInOnePlaceOnTheScreenAndIsNeverClipped)
 TEST(StripPictures, PWavePicturesLeaveTheQrsComplexesUnmarked)
 {
     for (int n = 1; n <= 27; ++n) {
-        const CasePictures &p = casePictures(n);
+        const CasePictures &p = caseRecord(n).pictures();
         const int slot = p.pictureSlot(5);
         if (p.content(slot).marking != StripMarking::AtrialWaves)
             continue;
@@ -170,13 +171,13 @@ TEST(StripPictures, SameSeedSamePicturesByteForByte)
     clearStripCache();
     EXPECT_TRUE(sameBytes(first, renderStrip({4, 2})));
 
-    const SweepConfig &sweep = caseSweep(4);
+    const SweepConfig &sweep = caseRecord(4).sweep();
     const std::vector<int> uncoverMarks = markPositions(sweep.uncoverMarks);
     const std::vector<int> sweepMarks = markPositions(sweep.sweepMarks);
     const ecg::MarkLists marks{uncoverMarks, sweepMarks};
-    const ecg::StripModel a = ecg::buildStrip(ecg::rhythmRow(4), marks, 7);
-    const ecg::StripModel b = ecg::buildStrip(ecg::rhythmRow(4), marks, 7);
-    const ecg::StripModel c = ecg::buildStrip(ecg::rhythmRow(4), marks, 8);
+    const ecg::StripModel a = ecg::buildStrip(caseRecord(4).trace.row(), marks, 7);
+    const ecg::StripModel b = ecg::buildStrip(caseRecord(4).trace.row(), marks, 7);
+    const ecg::StripModel c = ecg::buildStrip(caseRecord(4).trace.row(), marks, 8);
     std::vector<float> va(3000), vb(3000), vc(3000);
     a.sample(0, 0.002, va);
     b.sample(0, 0.002, vb);

@@ -1,3 +1,4 @@
+#include "catalogue/case_catalogue.h"
 #include "sweep/monitor_sweep.h"
 #include "sweep/sweep_tables.h"
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace {
+
+// The sweep of a case, from its row.
+const SweepConfig &caseSweep(int caseNumber) { return caseRecord(caseNumber).sweep(); }
 
 struct ManualTimer final : SweepTimer {
     bool on = false;

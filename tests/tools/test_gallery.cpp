@@ -259,7 +259,7 @@ TEST_F(Gallery, WritesTheQuestionBankForATeacherToCheck)
         for (int o = 0; o < 4; ++o)
             EXPECT_EQ(std::string(q.captions[static_cast<std::size_t>(o)]), captions.at(o).toString().toUtf8().toStdString());
         EXPECT_EQ(q.right, entry["right"].toInt());
-        const int caseNumber = ecg::caseOf(questionStrip(q.number).rhythm);
+        const int caseNumber = caseTeaching(questionStrip(q.number).rhythm).number;
         EXPECT_EQ(caseNumber, entry["case"].toInt());
         const QString title = fromUtf8(caseRecord(caseNumber).title);
         EXPECT_TRUE(title.endsWith(QStringLiteral(" ") + entry["rhythm"].toString())) << title.toStdString();

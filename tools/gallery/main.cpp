@@ -85,9 +85,9 @@ QJsonObject caseJson(const CaseRecord &record)
 }
 
 // The lead a case's strip is drawn in: lead II, the monitor's, unless its rhythm names another.
-QString leadOf(int caseNumber)
+QString leadOf(const CaseRecord &record)
 {
-    const std::string_view lead = ecg::rhythmRow(caseNumber).lead;
+    const std::string_view lead = ecg::rhythmTraits(record.trace.rhythm).lead;
     return lead.empty() ? QStringLiteral("Ⅱ") : fromUtf8(lead);
 }
 
@@ -95,7 +95,7 @@ QString leadOf(int caseNumber)
 // text, and the text with its blanks kept.
 void writeTexts(QTextStream &page, const CaseRecord &record)
 {
-    page << "<p class=\"facts\">导联：" << leadOf(record.number).toHtmlEscaped() << "　下一按钮："
+    page << "<p class=\"facts\">导联：" << leadOf(record).toHtmlEscaped() << "　下一按钮："
          << fromUtf8(record.nextCaption).toHtmlEscaped() << "　音乐：" << musicNumber(record) << "</p>\n<table>";
     for (const CaseItem item : kAllCaseItems) {
         const TextKey key = record.textKey(item);
@@ -129,7 +129,7 @@ QString describe(const PictureContent &c)
 // The rhythm's name as its case's title gives it: "病历8  室早三联律" names "室早三联律".
 QString rhythmName(ecg::Rhythm rhythm)
 {
-    const QString title = fromUtf8(caseRecord(ecg::caseOf(rhythm)).title);
+    const QString title = fromUtf8(caseTeaching(rhythm).title);
     return title.mid(title.indexOf(QLatin1Char(' '))).trimmed();
 }
 
@@ -300,7 +300,7 @@ bool writeQuiz(const QDir &dir, qreal ratio, QTextStream &page)
             {QStringLiteral("captions"), captions},
             {QStringLiteral("right"), q.right},
             {QStringLiteral("rhythm"), rhythmName(rhythm)},
-            {QStringLiteral("case"), ecg::caseOf(rhythm)},
+            {QStringLiteral("case"), caseTeaching(rhythm).number},
             {QStringLiteral("ventricularRate"), rates.ventricular ? QJsonValue(*rates.ventricular) : QJsonValue()},
         };
         if (rates.range)
@@ -427,8 +427,8 @@ int main(int argc, char **argv)
     for (int n = 1; n <= kCaseCount; ++n) {
         const QString folder = QStringLiteral("case%1").arg(n, 2, 10, QLatin1Char('0'));
         dir.mkpath(folder);
-        const CasePictures &pictures = casePictures(n);
         const CaseRecord &record = caseRecord(n);
+        const CasePictures &pictures = record.pictures();
         page << "<h2 id=\"" << folder << "\">" << fromUtf8(record.title).toHtmlEscaped() << "</h2>\n";
         for (int s = 1; s <= pictures.slotCount; ++s) {
             const QString file = folder + QStringLiteral("/slot%1.png").arg(s, 2, 10, QLatin1Char('0'));
