@@ -3,6 +3,7 @@
 // without a display it uses the offscreen platform.
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
+#include "clock/stepped_clock.h"
 #include "monitor/monitor_view.h"
 #include "sweep/sweep_tables.h"
 
@@ -15,12 +16,6 @@
 #include <QWindow>
 
 namespace {
-
-struct NullTimer final : SweepTimer {
-    bool on = false;
-    void setOn(bool value) override { on = value; }
-    bool isOn() const override { return on; }
-};
 
 struct NullHost final : SweepHost {
     int beats = 0;
@@ -35,11 +30,11 @@ struct NullHost final : SweepHost {
 // Case 10 has the longest list of marks (34).
 void BM_TickUncover(benchmark::State &state)
 {
-    NullTimer t1, t2;
+    SteppedClock clock; // never advanced: the benchmark ticks by hand
     NullHost host;
-    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    MonitorSweep sweep(caseSweep(10), host, clock);
     for (auto _ : state) {
-        if (!t1.on)
+        if (!sweep.uncoverTimer().isActive())
             sweep.activate();
         sweep.tickUncover();
     }
@@ -49,9 +44,9 @@ BENCHMARK(BM_TickUncover);
 
 void BM_TickSweep(benchmark::State &state)
 {
-    NullTimer t1, t2;
+    SteppedClock clock;
     NullHost host;
-    MonitorSweep sweep(caseSweep(10), host, t1, t2);
+    MonitorSweep sweep(caseSweep(10), host, clock);
     for (auto _ : state)
         sweep.tickSweep();
     benchmark::DoNotOptimize(host.beats);

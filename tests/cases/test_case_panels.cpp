@@ -2,6 +2,7 @@
 // clicks, one button, and what the screen then shows, whether the music loop is on and whether
 // the music cue sounded.
 #include "cases/case_panels.h"
+#include "clock/stepped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct ManualTimer final : SweepTimer {
-    bool on = false;
-    void setOn(bool value) override { on = value; }
-    bool isOn() const override { return on; }
-};
 
 struct Host final : SweepHost {
     int musicStarts = 0;
@@ -37,18 +32,17 @@ struct Host final : SweepHost {
 
 // A case screen's logic as the screen holds it: the sweep and the panels, the monitor running.
 struct Rig {
-    ManualTimer timer1, timer2;
+    SteppedClock clock;
     Host host;
     MonitorSweep sweep;
     CasePanels panels;
 
     explicit Rig(int caseNumber)
-        : sweep(caseSweep(caseNumber), host, timer1, timer2), panels(caseRecord(caseNumber), sweep)
+        : sweep(caseSweep(caseNumber), host, clock), panels(caseRecord(caseNumber), sweep)
     {
         host.onHideOtherStrips = [this] { panels.monitorShown(); };
         sweep.activate();
-        for (int i = 0; i < 5; ++i)
-            sweep.tickUncover();
+        clock.advance(5 * MonitorSweep::kTickMs);
     }
 
     // "HEAD P MON": the buttons of those items, MON the monitor button Command1.

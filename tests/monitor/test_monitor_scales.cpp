@@ -1,9 +1,9 @@
 // The monitor at the display scale this test runs with (CTest runs it at 1, 1.5 and 2): the strip
 // is drawn at the device's resolution, pixel for pixel, and where the cover and the erase bar
 // meet it nothing of the window shows between them, at every step of the sweep.
+#include "clock/qt_clock.h"
 #include "monitor/monitor_panel.h"
 #include "monitor/monitor_view.h"
-#include "sound/qt_clock.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "sweep/sweep_tables.h"
