@@ -25,7 +25,7 @@ void BM_BuildQuizScreen(benchmark::State &state)
 }
 BENCHMARK(BM_BuildQuizScreen)->Unit(benchmark::kMillisecond);
 
-// A tick of Timer1 as the student sees it: the strip 100 twips wider, repainted at once. A new
+// A tick of the wipe as the student sees it: the strip 100 twips wider, repainted at once. A new
 // draw (not timed) whenever the wipe has ended.
 void BM_WipeStepRepainted(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 #include "app/screen_set.h"
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
+#include "clock/stepped_clock.h"
 #include "monitor/monitor_view.h"
 #include "sweep/sweep_tables.h"
 
@@ -16,12 +17,6 @@
 #include <QWindow>
 
 namespace {
-
-struct NullTimer final : SweepTimer {
-    bool on = false;
-    void setOn(bool value) override { on = value; }
-    bool isOn() const override { return on; }
-};
 
 struct NullHost final : SweepHost {
     int beats = 0;
@@ -36,11 +31,11 @@ struct NullHost final : SweepHost {
 // Case 10 has the longest list of marks (34).
 void BM_TickUncover(benchmark::State &state)
 {
-    NullTimer t1, t2;
+    SteppedClock clock; // never advanced: the benchmark ticks by hand
     NullHost host;
-    MonitorSweep sweep(caseRecord(10).sweep(), host, t1, t2);
+    MonitorSweep sweep(caseRecord(10).sweep(), host, clock);
     for (auto _ : state) {
-        if (!t1.on)
+        if (!sweep.uncoverTimer().isActive())
             sweep.activate();
         sweep.tickUncover();
     }
@@ -50,9 +45,9 @@ BENCHMARK(BM_TickUncover);
 
 void BM_TickSweep(benchmark::State &state)
 {
-    NullTimer t1, t2;
+    SteppedClock clock;
     NullHost host;
-    MonitorSweep sweep(caseRecord(10).sweep(), host, t1, t2);
+    MonitorSweep sweep(caseRecord(10).sweep(), host, clock);
     for (auto _ : state)
         sweep.tickSweep();
     benchmark::DoNotOptimize(host.beats);

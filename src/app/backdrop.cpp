@@ -9,7 +9,7 @@
 Backdrop::Backdrop(ScreenSet &screens)
     : QWidget(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                            Qt::WindowDoesNotAcceptFocus),
-      m_screens(screens), m_openTitleTimer(screens.clock().makeTimer("Timer1", 1, [this] { openTitle(); }))
+      m_screens(screens), m_openTitleTimer(screens.clock().makeTimer("open title", 1, [this] { openTitle(); }))
 {
     setObjectName(QStringLiteral("Form28"));
     setWindowTitle(QStringLiteral("Form28"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/clock.h"
+#include "clock/clock.h"
 
 #include <QWidget>
 
@@ -8,15 +8,15 @@
 
 class ScreenSet;
 
-// Form28: the black window over the whole display that stands behind the screens. It has no
-// frame and no taskbar button, takes no input and never becomes the active window. Its one-shot
-// Timer1 (1 ms) shows the title.
+// The black window over the whole display that stands behind the screens (object name "Form28"). It
+// has no frame and no taskbar button, takes no input and never becomes the active window. Its
+// one-shot timer (1 ms) shows the title.
 class Backdrop : public QWidget {
     Q_OBJECT
 public:
     explicit Backdrop(ScreenSet &screens);
 
-    // Start-up: the backdrop is shown and its Timer1 starts; its first tick shows the title.
+    // Start-up: the backdrop is shown and its timer starts; its first tick shows the title.
     void startUp();
     // Shows the backdrop behind the screens without activating it; does nothing if it is shown.
     void showBehind();

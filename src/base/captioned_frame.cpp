@@ -1,6 +1,6 @@
 #include "base/captioned_frame.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/geometry.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/colors.h"
+#include "common/colour_values.h"
 #include "common/units.h"
 
 #include <QWidget>

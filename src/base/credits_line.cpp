@@ -1,6 +1,6 @@
 #include "base/credits_line.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 
@@ -10,10 +10,10 @@ constexpr BgrColor kCreditsColour = 0x00C000C0;
 
 } // namespace
 
-CreditsLine::CreditsLine(QWidget *screen, const QString &labelName, const QString &timerName,
-                         const CreditsTickerSettings &settings, Clock &clock)
+CreditsLine::CreditsLine(QWidget *screen, const QString &labelName, const CreditsTickerSettings &settings,
+                         Clock &clock)
     : QLabel(QStringLiteral("Tolvane 制作"), screen), m_ticker(settings),
-      m_timer(clock.makeTimer(timerName.toStdString(), 0, [this] { tick(); }))
+      m_timer(clock.makeTimer("credits", 0, [this] { tick(); }))
 {
     setObjectName(labelName);
     setTextFormat(Qt::PlainText);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/credits_ticker.h"
-#include "common/clock.h"
+#include "clock/clock.h"
 
 #include <QLabel>
 
@@ -9,14 +9,13 @@
 
 // The credit line of a screen, whole: the label "Tolvane 制作" (仿宋 14.25 pt bold italic, in
 // 0x00C000C0 on the screen's own colour, sized to its text) and the timer that moves it. The
-// screen names both as its form does, gives the interval and the place a pass starts, and calls
+// screen gives the label its object name, the interval and the place a pass starts, and calls
 // reset() when its ticker is to start; from then on the line moves by itself, also while the
 // screen is hidden. Until the first reset the label stands out of sight and the timer is idle.
 class CreditsLine : public QLabel {
     Q_OBJECT
 public:
-    CreditsLine(QWidget *screen, const QString &labelName, const QString &timerName,
-                const CreditsTickerSettings &settings, Clock &clock);
+    CreditsLine(QWidget *screen, const QString &labelName, const CreditsTickerSettings &settings, Clock &clock);
 
     void reset();
     // One tick of the timer.

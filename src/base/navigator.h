@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/screen_id.h"
-#include "common/clock.h"
-#include "sound/qt_clock.h"
+#include "clock/clock.h"
+#include "clock/qt_clock.h"
 
 // What a screen asks of the program around it: to bring another screen to the front, to show or
 // hide the black backdrop behind the screens, to end the program, and the clock its timers run on. The screen set answers;

@@ -1,6 +1,6 @@
 #include "base/screen.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/geometry.h"
 #include "base/icons.h"
 #include "base/keyboard_rule.h"

@@ -2,7 +2,7 @@
 
 #include "base/navigator.h"
 #include "base/screen_id.h"
-#include "common/colors.h"
+#include "common/colour_values.h"
 #include "common/icon_variant.h"
 
 #include <QMargins>
@@ -35,16 +35,16 @@ public:
     QMargins drawnFrame() const;
 
     // Called by the navigator.
-    void runLoad() { formLoad(); }
-    void runActivate() { formActivate(); }
+    void runLoad() { onLoad(); }
+    void runActivate() { onActivate(); }
     bool hasBeenShown() const { return m_shownBefore; }
     void markShown() { m_shownBefore = true; }
 
 protected:
-    // Form_Load: once, when the screen is created.
-    virtual void formLoad() {}
-    // Form_Activate: every time the screen becomes the shown screen.
-    virtual void formActivate() {}
+    // Once, when the screen is created.
+    virtual void onLoad() {}
+    // Every time the screen becomes the shown screen.
+    virtual void onActivate() {}
     // Whether closing this screen plays the stop cue before the program ends.
     virtual bool closePlaysStopCue() const { return true; }
 

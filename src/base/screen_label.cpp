@@ -1,6 +1,6 @@
 #include "base/screen_label.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 
 #include <QPainter>
 

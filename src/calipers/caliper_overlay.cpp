@@ -1,7 +1,8 @@
 #include "calipers/caliper_overlay.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
+#include "base/text.h"
 
 #include <QFontMetricsF>
 #include <QHideEvent>
@@ -24,8 +25,6 @@ const QColor kLabelGround(255, 251, 245, 235);
 constexpr double kFootReach = 2;     // px: how far a foot stands out on each side of its leg
 constexpr double kLegWidth = 1;      // px at the picture's natural size
 constexpr double kBarWidth = 1.5;
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 CaliperLabelMetrics metricsOf(const QFont &font)
 {

@@ -1,6 +1,6 @@
 #include "cases/answer_box.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 
 #include <QAbstractTextDocumentLayout>

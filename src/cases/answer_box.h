@@ -2,7 +2,7 @@
 
 #include <QTextEdit>
 
-// Text1, the answer box of a case screen: multi-line, read-only, borderless, lines wrapped at its
+// The answer box of a case screen: multi-line, read-only, borderless, lines wrapped at its
 // width, 宋体 10.5 pt bold in blue on the screen's green. The analysis panel shows it 4095 twips
 // wide, the causes and treatment panels 8800 wide; it is always 2175 high.
 class AnswerBox : public QTextEdit {

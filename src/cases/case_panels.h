@@ -8,21 +8,21 @@
 
 // The lower part of a case screen: one of three panels.
 enum class PanelView {
-    Analysis,  // frame1 "图纸分析" with the nine item buttons, frame2 "分析结果" with the answer box
-    Causes,    // Frame3 "病因分析" alone, the answer box across it
-    Treatment, // Frame4 "相关治疗" alone, the answer box across it
+    Analysis,  // "图纸分析" with the nine item buttons, "分析结果" with the answer box
+    Causes,    // "病因分析" alone, the answer box across it
+    Treatment, // "相关治疗" alone, the answer box across it
 };
 
 // What a case screen shows, as its content buttons leave it.
 struct CaseView {
     int still = 0; // the slot of the still picture in the strip area; 0 while the monitor shows
     PanelView panel = PanelView::Analysis;
-    TwipRect answer;              // Text1's place and size
-    std::optional<CaseItem> text; // the item whose text Text1 holds; nothing at start
+    TwipRect answer;              // the answer box's place and size
+    std::optional<CaseItem> text; // the item whose text the answer box holds; nothing at start
     friend bool operator==(const CaseView &, const CaseView &) = default;
 };
 
-// Text1 in the paper-analysis panel, and across the causes and treatment panels. Its top and
+// The answer box in the paper-analysis panel, and across the causes and treatment panels. Its top and
 // height never change.
 inline constexpr int kAnswerAnalysisLeft = 5160;
 inline constexpr int kAnswerAnalysisWidth = 4095;
@@ -37,10 +37,10 @@ class CasePanels {
 public:
     CasePanels(const CaseRecord &record, MonitorSweep &sweep);
 
-    // A click on the content button of `item`: command11 (HEAD), Command2 … Command10 (P … DIAG,
-    // shown only in the analysis panel), Command12 (CAUSE), Command13 (TREAT).
+    // A click on the content button of `item`; the buttons of P … DIAG show only in the analysis
+    // panel.
     void press(CaseItem item);
-    // The monitor shows again (the screen's activation, Command1): the still picture goes.
+    // The monitor shows again (the screen's activation, the monitor button): the still picture goes.
     void monitorShown();
 
     const CaseView &view() const { return m_view; }
@@ -68,18 +68,18 @@ struct ButtonEffect {
     PanelEffect panel;
 };
 
-// The twelve buttons, by the item whose text each puts into Text1.
+// The twelve buttons, by the item whose text each puts into the answer box.
 inline constexpr ButtonEffect kButtonEffects[] = {
-    {CaseItem::HEAD, StripEffect::PaperStrip, PanelEffect::Analysis},       // command11 "记录纸分析"
-    {CaseItem::P, StripEffect::ItemPicture, PanelEffect::Unchanged},        // Command2 "P波"
-    {CaseItem::QRS, StripEffect::ItemPicture, PanelEffect::Unchanged},      // Command3 "QRS波"
-    {CaseItem::VR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // Command4 "心室律"
-    {CaseItem::PP, StripEffect::ItemPicture, PanelEffect::Unchanged},       // Command5 "PP间距"
-    {CaseItem::RR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // Command6 "RR间距"
-    {CaseItem::PR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // Command7 "PR间期"
-    {CaseItem::AR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // Command8 "心房律"
-    {CaseItem::FEAT, StripEffect::PaperStrip, PanelEffect::Analysis},       // Command9 "ECG特征"
-    {CaseItem::DIAG, StripEffect::ItemPicture, PanelEffect::Unchanged},     // Command10 "ECG诊断"
-    {CaseItem::CAUSE, StripEffect::PaperUnlessKept, PanelEffect::Causes},   // Command12 "病因分析"
-    {CaseItem::TREAT, StripEffect::PaperStrip, PanelEffect::Treatment},     // Command13 "相关治疗"
+    {CaseItem::HEAD, StripEffect::PaperStrip, PanelEffect::Analysis},       // "记录纸分析"
+    {CaseItem::P, StripEffect::ItemPicture, PanelEffect::Unchanged},        // "P波"
+    {CaseItem::QRS, StripEffect::ItemPicture, PanelEffect::Unchanged},      // "QRS波"
+    {CaseItem::VR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // "心室律"
+    {CaseItem::PP, StripEffect::ItemPicture, PanelEffect::Unchanged},       // "PP间距"
+    {CaseItem::RR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // "RR间距"
+    {CaseItem::PR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // "PR间期"
+    {CaseItem::AR, StripEffect::ItemPicture, PanelEffect::Unchanged},       // "心房律"
+    {CaseItem::FEAT, StripEffect::PaperStrip, PanelEffect::Analysis},       // "ECG特征"
+    {CaseItem::DIAG, StripEffect::ItemPicture, PanelEffect::Unchanged},     // "ECG诊断"
+    {CaseItem::CAUSE, StripEffect::PaperUnlessKept, PanelEffect::Causes},   // "病因分析"
+    {CaseItem::TREAT, StripEffect::PaperStrip, PanelEffect::Treatment},     // "相关治疗"
 };

@@ -1,10 +1,11 @@
 #include "cases/case_screen.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
+#include "base/text.h"
 #include "calipers/caliper_overlay.h"
 #include "cases/answer_box.h"
 #include "base/captioned_frame.h"
@@ -18,16 +19,14 @@
 
 namespace {
 
-// Image1, the monitor strip: slot 1 at its natural size, at Left 0 and its own Top.
+// The monitor strip: slot 1 at its natural size, at Left 0 and its own Top.
 TwipRect monitorStrip(const CaseRecord &record)
 {
     const PictureSlot &strip = record.pictures().slot(1);
     return {0, strip.top, strip.width * kTwipsPerPixel, strip.height * kTwipsPerPixel};
 }
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The case title, Label1: 宋体 24 pt bold underlined, magenta on the screen's green.
+// The case title: 宋体 24 pt bold underlined, magenta on the screen's green.
 constexpr int kTitleTop = 120;
 constexpr int kTitleHeight = 615;
 constexpr BgrColor kTitleColour = 0x00FF00FF;
@@ -52,7 +51,8 @@ struct ButtonRow {
     TwipRect place;
 };
 // The content buttons in the order of the layout: three in the row of command buttons (between
-// Command1 and Command14), then the item grid inside frame1, row by row.
+// the monitor button and the next-case button), then the item grid inside the paper-analysis
+// frame, row by row.
 constexpr ButtonRow kContentButtons[] = {
     {CaseItem::HEAD, "command11", "记录纸分析", {1680, 2400, 1575, 495}},
     {CaseItem::CAUSE, "Command12", "病因分析", {3240, 2400, 1575, 495}},
@@ -83,7 +83,7 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
 
     // Back to front: the credit line and the title on the window itself, the frames, the still
     // pictures, the monitor (strip, cover and bar), then the buttons and the answer box.
-    m_credits = new CreditsLine(this, QStringLiteral("Label2"), QStringLiteral("Timer3"),
+    m_credits = new CreditsLine(this, QStringLiteral("Label2"),
                                 {record.creditsIntervalMs(), 6360, kWindowWidthTwips}, navigator.clock());
 
     m_title = new QLabel(fromUtf8(record.title), this);
@@ -112,7 +112,7 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
 
     m_monitor.view()->raise();
     connect(m_monitor.view(), &MonitorView::clicked, this, [this](MonitorView::Part part) {
-        // Picture2_Click: only some cases let the erase bar be clicked away.
+        // Only some cases let the erase bar be clicked away.
         if (part == MonitorView::Part::Bar && m_monitor.sweep().config().barClickHides)
             m_monitor.sweep().barClicked();
     });
@@ -167,14 +167,14 @@ StillPicture *CaseScreen::still(int slot) const
     return nullptr;
 }
 
-void CaseScreen::formLoad()
+void CaseScreen::onLoad()
 {
     m_credits->reset();
     // The sweep starts out at the left edge; activation, which follows at once, starts it.
-    m_monitor.uncoverTimer().setOn(true);
+    m_monitor.sweep().resume();
 }
 
-void CaseScreen::formActivate() { m_monitor.sweep().activate(); }
+void CaseScreen::onActivate() { m_monitor.sweep().activate(); }
 
 void CaseScreen::press(CaseItem item)
 {

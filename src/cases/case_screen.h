@@ -17,11 +17,11 @@ class QLabel;
 class QPushButton;
 class StillPicture;
 
-// One case study screen, built from its case's record: Form2 .. Form27 for cases 1 to 26, Form31
-// for case 27. From top to bottom: the case title; the strip area, showing the monitor (the
-// strip uncovered and swept, a beep at every QRS complex) or one still picture; the six command
-// buttons; the paper-analysis panel (nine item buttons and the answer box), or the causes or the
-// treatment panel; and the credit line running along the bottom.
+// One case study screen, built from its case's record (object names "Form2" … "Form27" for cases 1
+// to 26, "Form31" for case 27; see formName). From top to bottom: the case title; the strip area,
+// showing the monitor (the strip uncovered and swept, a beep at every QRS complex) or one still
+// picture; the six command buttons; the paper-analysis panel (nine item buttons and the answer
+// box), or the causes or the treatment panel; and the credit line running along the bottom.
 class CaseScreen : public Screen {
     Q_OBJECT
 public:
@@ -35,12 +35,14 @@ public:
     const MonitorPanel &monitorPanel() const { return m_monitor; }
     const CaseView &view() const { return m_panels.view(); }
 
+    // The controls by role; beside each, the object name the tests and the gallery find it by.
     QLabel *titleLabel() const { return m_title; }           // Label1
-    CreditsLine *creditsLine() const { return m_credits; }  // Label2 with Timer3
+    CreditsLine *creditsLine() const { return m_credits; }  // Label2
     QPushButton *monitorButton() const { return m_monitorButton; } // Command1
     QPushButton *nextButton() const { return m_nextButton; }       // Command14
     QPushButton *indexButton() const { return m_indexButton; }     // Command15
-    // The content button that shows an item's text: command11, Command2 … Command10, Command12, Command13.
+    // The content button that shows an item's text: command11, Command2 … Command10, Command12,
+    // Command13, as kContentButtons gives them.
     QPushButton *button(CaseItem item) const { return m_buttons[itemIndex(item)]; }
     CaptionedFrame *frame(int number) const { return m_frames[static_cast<std::size_t>(number - 1)]; } // frame1 … Frame4
     // Image2 … Image10 (Image7 on cases 1 and 27); nothing for another slot.
@@ -53,14 +55,14 @@ public:
     // Leaving the case: the sweep halts, the music loop is switched off, the stop cue plays to its
     // end, then the target is shown. The panel, the text and the ticker stay as they are.
     void leaveTo(ScreenId target);
-    // Command14: the next case, or the quiz after the last case.
+    // The next-case button: the next case, or the quiz after the last case.
     void goNext();
-    // Command15: the case index.
+    // "病历检索": the case index.
     void goToIndex();
 
 protected:
-    void formLoad() override;
-    void formActivate() override;
+    void onLoad() override;
+    void onActivate() override;
 
 private:
     QPushButton *makeButton(const char *name, const QString &caption, const TwipRect &place);

@@ -1,9 +1,10 @@
 #include "index/case_index_screen.h"
 
 #include "base/clickable_label.h"
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
+#include "base/text.h"
 #include "catalogue/case_catalogue.h"
 #include "index/index_chart.h"
 #include "sound/play_cue.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A line's end in device pixels, for a pen `width` device pixels wide: the middle of the pixel its
 // twips fall on, moved to where the pen's edges meet pixel boundaries. At scale 1 a 5-pixel line
@@ -75,7 +74,7 @@ ScreenLabel *CaseIndexScreen::label(std::string_view name) const
     return nullptr;
 }
 
-void CaseIndexScreen::formActivate()
+void CaseIndexScreen::onActivate()
 {
     m_music.switchOn();
     playCue(m_music.cue(), PlayMode::Async);

@@ -21,19 +21,19 @@ public:
 
     MusicLoop &musicLoop() { return m_music; }
 
-    // Label1 .. Label27: the case with that number. The music loop stops; the music plays on.
+    // A rhythm's label: the case with that number. The music loop stops; the music plays on.
     void openCase(int caseNumber);
-    // Label34: the quiz.
+    // "总测验": the quiz.
     void openQuiz();
 
     // A label of the chart by its name ("Label5", "Label30(2)"), or null.
     ScreenLabel *label(std::string_view name) const;
-    // The clickable labels in the order Tab visits them: Label1 .. Label27, then Label34.
+    // The clickable labels in the order Tab visits them: the 27 rhythms in case order, then the quiz.
     const std::vector<ClickableLabel *> &clickableLabels() const { return m_clickable; }
 
 protected:
     // Each arrival switches the loop on and starts music A at once from its beginning.
-    void formActivate() override;
+    void onActivate() override;
     void paintEvent(QPaintEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -6,9 +6,7 @@
 
 MonitorPanel::MonitorPanel(QWidget *screen, Clock &clock, const SweepConfig &config, StripId picture,
                            const TwipRect &strip, MusicLoop *music)
-    : m_timer1(clock, "Timer1", [this] { m_sweep.tickUncover(); }),
-      m_timer2(clock, "Timer2", [this] { m_sweep.tickSweep(); }),
-      m_sweep(config, *this, m_timer1, m_timer2), m_music(music)
+    : m_sweep(config, *this, clock), m_music(music)
 {
     m_view = new MonitorView(m_sweep, picture, strip, screen);
     m_view->setObjectName(QStringLiteral("Image1"));

@@ -1,6 +1,6 @@
 #include "monitor/monitor_view.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,10 +7,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-// The monitor as the screen shows it: the strip picture (Image1) with the yellow cover
-// (Picture1) and the erase bar (Picture2) in front of it, drawn in one widget at the positions the
-// sweep holds. One widget keeps the three free of seams at fractional display scales; clicks on
-// its parts are told apart by position.
+// The monitor as the screen shows it: the strip picture with the yellow cover and the erase bar in
+// front of it, drawn in one widget at the positions the sweep holds. One widget keeps the three
+// free of seams at fractional display scales; clicks on its parts are told apart by position.
 class MonitorView : public QWidget {
     Q_OBJECT
 public:

@@ -38,13 +38,13 @@ QuizGrade quizGrade(int correct)
 QuizTabOrder startTabOrder()
 {
     using enum QuizControl;
-    return {Ok, Draw, Tick, Cross, Option4, Option3, Option2, Option1, Frame, Back, Retake};
+    return {Ok, Draw, Tick, Cross, Choice4, Choice3, Choice2, Choice1, Frame, Back, Retake};
 }
 
 QuizTabOrder tabOrderAfterOk(int choice)
 {
     QUORVEL_CHECK(choice >= 0 && choice <= 4);
-    // Option1 is the 8th of the first eight, Option4 the 5th: the draw button takes index 8 − choice.
+    // The first choice is the 8th of the first eight, the fourth the 5th: the draw button takes index 8 − choice.
     const int index = choice == 0 ? 0 : 8 - choice;
     QuizTabOrder order{};
     int from = 0;
@@ -100,12 +100,12 @@ int QuizProgress::draw(double r1, double r2)
     m_drawEnabled = false;
     m_introShown = false;
     m_rateColour = RateColour::Yellow;
-    m_d1 = std::clamp(static_cast<int>(std::floor(10.0 * r1)), 0, 9);
-    m_d2 = std::clamp(static_cast<int>(std::floor(10.0 * r2)), 0, 9);
+    m_firstDigit = std::clamp(static_cast<int>(std::floor(10.0 * r1)), 0, 9);
+    m_secondDigit = std::clamp(static_cast<int>(std::floor(10.0 * r2)), 0, 9);
     m_crossShown = false;
     m_tickShown = false;
     m_okShown = true;
-    m_shown = drawnQuestion(*m_d1, *m_d2);
+    m_shown = drawnQuestion(*m_firstDigit, *m_secondDigit);
     m_wipe.start();
     m_choice = 0;
     return *m_shown;
@@ -120,9 +120,9 @@ int QuizProgress::draw(UniformSource &source)
 
 std::optional<int> QuizProgress::pairQuestion() const
 {
-    if (!m_d1 || !m_d2)
+    if (!m_firstDigit || !m_secondDigit)
         return std::nullopt;
-    return drawnQuestion(*m_d1, *m_d2);
+    return drawnQuestion(*m_firstDigit, *m_secondDigit);
 }
 
 OkResult QuizProgress::ok()

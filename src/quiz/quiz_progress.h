@@ -57,7 +57,7 @@ struct QuizGrade {
 QuizGrade quizGrade(int correct);
 
 // The controls of the screen in its tab order.
-enum class QuizControl { Ok, Draw, Tick, Cross, Option4, Option3, Option2, Option1, Frame, Back, Retake };
+enum class QuizControl { Ok, Draw, Tick, Cross, Choice4, Choice3, Choice2, Choice1, Frame, Back, Retake };
 inline constexpr int kQuizControlCount = 11;
 using QuizTabOrder = std::array<QuizControl, kQuizControlCount>;
 
@@ -126,8 +126,8 @@ public:
     int answered() const { return m_answered; }
     int correct() const { return m_correct; }
     std::optional<int> shownQuestion() const { return m_shown; }
-    std::optional<int> digit1() const { return m_d1; }
-    std::optional<int> digit2() const { return m_d2; }
+    std::optional<int> firstDigit() const { return m_firstDigit; }
+    std::optional<int> secondDigit() const { return m_secondDigit; }
 
     const std::string &drawCaption() const { return m_drawCaption; }
     bool drawShown() const { return m_drawShown; }
@@ -150,7 +150,7 @@ public:
 private:
     int m_answered = 0;
     int m_correct = 0;
-    std::optional<int> m_d1, m_d2;
+    std::optional<int> m_firstDigit, m_secondDigit;
     std::optional<int> m_shown;
     int m_choice = 0;
 

@@ -1,12 +1,13 @@
 #include "quiz/quiz_screen.h"
 
 #include "base/captioned_frame.h"
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
 #include "base/screen_label.h"
+#include "base/text.h"
 #include "calipers/caliper_overlay.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The strip area: the empty grid and every question strip, one over the other.
 constexpr TwipRect kStripPlace{0, 360, 9480, 1605};
@@ -105,7 +104,7 @@ QLabel *makeDigit(const char *name, int left, QWidget *screen)
 QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> source)
     : Screen(navigator, ScreenId::quiz(), colors::kQuizPink),
       m_source(source ? std::move(source) : std::make_unique<ClockSeededSource>()),
-      m_wipeTimer(navigator.clock().makeTimer("Timer1", kWipeIntervalMs, [this] { wipeStep(); }))
+      m_wipeTimer(navigator.clock().makeTimer("wipe", kWipeIntervalMs, [this] { wipeStep(); }))
 {
     setFont(screenFont(kSongti, 9));
 
@@ -129,12 +128,12 @@ QuizScreen::QuizScreen(Navigator &navigator, std::unique_ptr<UniformSource> sour
     m_intro->setColours(colors::kQuizPink, qbColor(0));
     placeWidget(m_intro, {0, 360, 9495, 1695});
 
-    m_digit1 = makeDigit("Label1", 6840, this);
-    m_digit2 = makeDigit("Label2", 5400, this);
+    m_firstDigit = makeDigit("Label1", 6840, this);
+    m_secondDigit = makeDigit("Label2", 5400, this);
     m_rate = makeLabel(kRate, this);
     m_correct = makeLabel(kCorrect, this);
     m_answered = makeLabel(kAnswered, this);
-    m_credits = new CreditsLine(this, QStringLiteral("Label6"), QStringLiteral("Timer2"),
+    m_credits = new CreditsLine(this, QStringLiteral("Label6"),
                                 {kCreditsIntervalMs, kCreditsTop, kWindowWidthTwips}, navigator.clock());
 
     // The windowed controls, back to front: OK, the frame, the options, the draw button, the
@@ -195,9 +194,9 @@ QuizScreen::~QuizScreen() = default;
 QPushButton *QuizScreen::okButton() const { return m_ok; }
 QPushButton *QuizScreen::drawButton() const { return m_draw; }
 
-void QuizScreen::formLoad() { resetQuiz(ResetKind::Load); }
+void QuizScreen::onLoad() { resetQuiz(ResetKind::Load); }
 
-void QuizScreen::formActivate() { resetQuiz(ResetKind::Arrival); }
+void QuizScreen::onActivate() { resetQuiz(ResetKind::Arrival); }
 
 void QuizScreen::resetQuiz(ResetKind kind)
 {
@@ -330,8 +329,8 @@ void QuizScreen::showProgress()
     m_rate->setPalette(pal);
     m_correct->setText(fromUtf8(p.correctLine()));
     m_answered->setText(fromUtf8(p.answeredLine()));
-    m_digit1->setText(p.digit1() ? QString::number(*p.digit1()) : QStringLiteral(" "));
-    m_digit2->setText(p.digit2() ? QString::number(*p.digit2()) : QStringLiteral(" "));
+    m_firstDigit->setText(p.firstDigit() ? QString::number(*p.firstDigit()) : QStringLiteral(" "));
+    m_secondDigit->setText(p.secondDigit() ? QString::number(*p.secondDigit()) : QStringLiteral(" "));
 
     // The chain holds every control of the tab order, also those that take no focus now (the
     // pictures, the frame, covered options): Qt links only controls that take focus, so each is
@@ -356,10 +355,10 @@ QWidget *QuizScreen::control(QuizControl which) const
     case QuizControl::Draw: return m_draw;
     case QuizControl::Tick: return m_tick;
     case QuizControl::Cross: return m_cross;
-    case QuizControl::Option4: return option(4);
-    case QuizControl::Option3: return option(3);
-    case QuizControl::Option2: return option(2);
-    case QuizControl::Option1: return option(1);
+    case QuizControl::Choice4: return option(4);
+    case QuizControl::Choice3: return option(3);
+    case QuizControl::Choice2: return option(2);
+    case QuizControl::Choice1: return option(1);
     case QuizControl::Frame: return m_frame;
     case QuizControl::Back: return m_back;
     case QuizControl::Retake: return m_retake;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/screen.h"
-#include "common/clock.h"
+#include "clock/clock.h"
 #include "quiz/quiz_progress.h"
 #include "quizbank/question_bank.h"
 
@@ -18,11 +18,11 @@ class CaptionedFrame;
 class QuizPictureBox;
 class ScreenLabel;
 
-// Form29, the quiz of 25 questions. Across the top the recording paper, where each drawn strip is
-// written in from the left, under the introduction until the first draw; below it, left, the four
-// diagnoses to choose from (covered by the tick or the cross once answered), right, the score rate
-// and the counts over the row of buttons: draw / OK, back to study, retake. The credit line runs
-// along the bottom. Every arrival starts a fresh quiz.
+// The quiz of 25 questions (object name "Form29"). Across the top the recording paper, where each
+// drawn strip is written in from the left, under the introduction until the first draw; below it,
+// left, the four diagnoses to choose from (covered by the tick or the cross once answered), right,
+// the score rate and the counts over the row of buttons: draw / OK, back to study, retake. The
+// credit line runs along the bottom. Every arrival starts a fresh quiz.
 class QuizScreen : public Screen {
     Q_OBJECT
 public:
@@ -32,11 +32,12 @@ public:
 
     const QuizProgress &progress() const { return m_progress; }
 
+    // The controls by role; beside each, the object name the tests and the gallery find it by.
     QPushButton *okButton() const;                 // Command1 "确定"OK""
     QPushButton *drawButton() const;               // Command101 "第一道题" / "下一道题" / "测验完成"
     QPushButton *backButton() const { return m_back; }     // Command2 "返回学习"
     QPushButton *retakeButton() const { return m_retake; } // Command3 "再次测验"
-    OptionButton *option(int number) const { return m_options[static_cast<std::size_t>(number - 1)]; } // 1 … 4
+    OptionButton *option(int number) const { return m_options[static_cast<std::size_t>(number - 1)]; } // Option1 … Option4
     QuizPictureBox *tick() const { return m_tick; }   // Picture2
     QuizPictureBox *cross() const { return m_cross; } // Picture1
     QuizPictureBox *grid() const { return m_grid; }   // Image1
@@ -46,27 +47,28 @@ public:
     ScreenLabel *rateLine() const { return m_rate; }      // Label4
     ScreenLabel *correctLine() const { return m_correct; }   // Label3
     ScreenLabel *answeredLine() const { return m_answered; } // Label5
-    QLabel *firstDigit() const { return m_digit1; }  // Label1
-    QLabel *secondDigit() const { return m_digit2; } // Label2
-    CreditsLine *creditsLine() const { return m_credits; } // Label6 with Timer2
-    Timer &wipeTimer() { return *m_wipeTimer; }            // Timer1
+    QLabel *firstDigit() const { return m_firstDigit; }  // Label1
+    QLabel *secondDigit() const { return m_secondDigit; } // Label2
+    CreditsLine *creditsLine() const { return m_credits; } // Label6
+    Timer &wipeTimer() { return *m_wipeTimer; }
 
-    // Command101_Click: the next question, drawn at random, its strip wiped in from the left.
+    // The draw button's click: the next question, drawn at random, its strip wiped in from the left.
     void drawQuestion();
-    // Command101_MouseUp: shows the question of the current pair again; nothing before the first draw.
+    // The release over the draw button: the question of the current pair again; nothing before the
+    // first draw.
     void showPairAgain();
-    // Command1_Click: the check of the chosen answer, its mark and its sound, and the end after 25.
+    // The OK button: the check of the chosen answer, its mark and its sound, and the end after 25.
     void checkAnswer();
-    // Command3_Click "再次测验": the quiz from the start, on the same screen.
+    // "再次测验": the quiz from the start, on the same screen.
     void retake();
-    // Command2_Click "返回学习": back to the case index; nothing is stopped and no cue is played.
+    // "返回学习": back to the case index; nothing is stopped and no cue is played.
     void returnToIndex();
-    // Timer1_Timer: one step of the wipe.
+    // One step of the wipe.
     void wipeStep();
 
 protected:
-    void formLoad() override;
-    void formActivate() override;
+    void onLoad() override;
+    void onActivate() override;
 
 private:
     void resetQuiz(ResetKind kind);
@@ -85,8 +87,8 @@ private:
     QuizPictureBox *m_grid = nullptr;
     std::array<QuizPictureBox *, kQuestionCount> m_strips{};
     ScreenLabel *m_intro = nullptr;
-    QLabel *m_digit1 = nullptr;
-    QLabel *m_digit2 = nullptr;
+    QLabel *m_firstDigit = nullptr;
+    QLabel *m_secondDigit = nullptr;
     ScreenLabel *m_rate = nullptr;
     ScreenLabel *m_correct = nullptr;
     ScreenLabel *m_answered = nullptr;

@@ -1,6 +1,6 @@
 #include "quiz/quiz_widgets.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "calipers/caliper_overlay.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/colors.h"
+#include "common/colour_values.h"
 #include "common/units.h"
 #include "strips/quiz_pictures.h"
 
@@ -15,12 +15,11 @@ class CaliperOverlay;
 
 // The quiz screen's own controls, each a small variation on a Qt widget.
 
-// One of the quiz's pictures in its box: the empty grid (Image1), a question strip (Image2 …
-// Image51), the tick (Picture2) or the cross (Picture1). The picture stands at the box's top-left
-// corner at its natural size and is never stretched: a box narrower than its picture shows only
-// the left part, a larger one shows its own ground (the picture boxes') or nothing (the images')
-// around it. The picture is drawn when the box first shows and let go when it hides, so that of
-// the 50 strips only the one in view holds memory.
+// One of the quiz's pictures in its box: the empty grid, a question strip, the tick or the cross.
+// The picture stands at the box's top-left corner at its natural size and is never stretched: a box
+// narrower than its picture shows only the left part, a larger one shows its own ground (the
+// picture boxes') or nothing (the images') around it. The picture is drawn when the box first shows
+// and let go when it hides, so that of the 50 strips only the one in view holds memory.
 class QuizPictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -70,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The draw button, Command101. Besides its click (the left button), it tells of the release of
+// The draw button. Besides its click (the left button), it tells of the release of
 // any mouse button over it, after the click that the same release may have made.
 class DrawButton : public WrappingButton {
     Q_OBJECT

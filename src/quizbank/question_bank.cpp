@@ -8,7 +8,7 @@ namespace {
 
 using enum ecg::Rhythm;
 
-// The bank: number, the captions of Option1 … Option4, and the right option. Captions are kept byte for byte: the leading blank of question 19's
+// The bank: number, the captions of the four choices, and the right one. Captions are kept byte for byte: the leading blank of question 19's
 // " 三度房室传导阻滞", the two trailing blanks of question 50's "交界性心律  ", and the
 // full-width Roman numerals Ⅰ (U+2160) and Ⅱ (U+2161) between ASCII brackets.
 const auto kBank = std::to_array<QuizQuestion>({

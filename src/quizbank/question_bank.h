@@ -9,15 +9,15 @@
 #include <span>
 #include <string_view>
 
-// The quiz's bank of 50 questions: for each, the four diagnosis captions of Option1 … Option4,
-// shown exactly as stored (blanks included), and which of them is right; and the strip it shows,
-// drawn by the rhythm engine from a description of the rhythm that its right caption names.
+// The quiz's bank of 50 questions: for each, the four diagnosis captions to choose from, shown
+// exactly as stored (blanks included), and which of them is right; and the strip it shows, drawn by
+// the rhythm engine from a description of the rhythm that its right caption names.
 
 inline constexpr int kQuestionCount = 50;
 
 struct QuizQuestion {
     int number = 0;                          // 1 … 50; its strip is the image Image<number + 1>
-    std::array<std::string_view, 4> captions; // Option1 … Option4
+    std::array<std::string_view, 4> captions; // the first choice to the fourth
     int right = 0;                            // 1 … 4
 
     std::string_view rightCaption() const { return captions[static_cast<std::size_t>(right - 1)]; }

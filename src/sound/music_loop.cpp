@@ -3,7 +3,7 @@
 #include "sound/play_cue.h"
 
 MusicLoop::MusicLoop(Cue music, Clock &clock, QObject *parent)
-    : QObject(parent), m_cue(music), m_timer(clock.makeTimer("Timer4", musicIntervalMs(music), [this] { tick(); }))
+    : QObject(parent), m_cue(music), m_timer(clock.makeTimer("music", musicIntervalMs(music), [this] { tick(); }))
 {
 }
 

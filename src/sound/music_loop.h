@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/clock.h"
+#include "clock/clock.h"
 #include "sound/sound_cue.h"
 
 #include <QObject>
 
 #include <memory>
 
-// A screen's music loop (its Timer4): while on, every interval it restarts the screen's music cue
+// A screen's music loop: while on, every interval it restarts the screen's music cue
 // from the beginning, in the background. Switching on plays nothing by itself; the first restart
 // comes one interval later. Switching off leaves music that is sounding to play on.
 class MusicLoop : public QObject {

@@ -1,6 +1,6 @@
 #include "strips/quiz_pictures.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "common/check.h"
 #include "quizbank/question_bank.h"
 #include "strips/picture_cache.h"

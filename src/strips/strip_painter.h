@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "catalogue/case_pictures.h"
 #include "rhythm/strip_model.h"
 

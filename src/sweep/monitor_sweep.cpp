@@ -4,10 +4,19 @@ namespace {
 
 constexpr int kStep = 100; // twips a tick
 
+// A phase already running keeps its rhythm: its next tick comes when it would have come.
+void keepOn(Timer &timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
 } // namespace
 
-MonitorSweep::MonitorSweep(const SweepConfig &config, SweepHost &host, SweepTimer &timer1, SweepTimer &timer2)
-    : m_config(config), m_host(host), m_uncoverTimer(timer1), m_sweepTimer(timer2)
+MonitorSweep::MonitorSweep(const SweepConfig &config, SweepHost &host, Clock &clock)
+    : m_config(config), m_host(host),
+      m_uncoverTimer(clock.makeTimer("uncover", kTickMs, [this] { tickUncover(); })),
+      m_sweepTimer(clock.makeTimer("sweep", kTickMs, [this] { tickSweep(); }))
 {
 }
 
@@ -19,7 +28,7 @@ void MonitorSweep::activate()
     m_host.hideOtherStrips();
     m_coverLeft = 0;
     m_barLeft = 0;
-    m_uncoverTimer.setOn(true);
+    keepOn(*m_uncoverTimer);
     m_host.sweepChanged();
 }
 
@@ -31,16 +40,18 @@ void MonitorSweep::start()
     m_coverVisible = true;
     if (m_config.startStopsMusic)
         m_host.setMusicLoopOn(false);
-    m_uncoverTimer.setOn(true);
+    keepOn(*m_uncoverTimer);
     m_host.sweepChanged();
 }
 
+void MonitorSweep::resume() { keepOn(*m_uncoverTimer); }
+
 void MonitorSweep::stop()
 {
-    if (m_uncoverTimer.isOn() || m_sweepTimer.isOn())
+    if (m_uncoverTimer->isActive() || m_sweepTimer->isActive())
         m_host.startMusic();
-    m_uncoverTimer.setOn(false);
-    m_sweepTimer.setOn(false);
+    m_uncoverTimer->stop();
+    m_sweepTimer->stop();
     m_coverLeft = 0;
     m_barLeft = 0;
     m_host.setMusicLoopOn(true);
@@ -49,14 +60,14 @@ void MonitorSweep::stop()
 
 void MonitorSweep::halt()
 {
-    m_sweepTimer.setOn(false);
-    m_uncoverTimer.setOn(false);
+    m_sweepTimer->stop();
+    m_uncoverTimer->stop();
 }
 
 void MonitorSweep::barClicked()
 {
     m_barVisible = false;
-    m_uncoverTimer.setOn(true);
+    keepOn(*m_uncoverTimer);
     m_host.sweepChanged();
 }
 
@@ -67,8 +78,8 @@ void MonitorSweep::tickUncover()
     if (m_coverLeft < m_config.coverLimit) {
         m_coverLeft += kStep;
     } else {
-        m_sweepTimer.setOn(true);
-        m_uncoverTimer.setOn(false);
+        keepOn(*m_sweepTimer);
+        m_uncoverTimer->stop();
     }
     if (m_barLeft < m_config.barLimitUncover)
         m_barLeft += kStep;
@@ -104,13 +115,13 @@ void MonitorSweep::beatTest(int position, std::span<const BeatMark> marks)
 
 MonitorSweep::State MonitorSweep::state() const
 {
-    const bool one = m_uncoverTimer.isOn();
-    const bool two = m_sweepTimer.isOn();
-    if (one && two)
+    const bool uncovering = m_uncoverTimer->isActive();
+    const bool sweeping = m_sweepTimer->isActive();
+    if (uncovering && sweeping)
         return State::UncoveringOverSweeping;
-    if (one)
+    if (uncovering)
         return State::Uncovering;
-    if (two)
+    if (sweeping)
         return State::Sweeping;
     return State::Idle;
 }

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "clock/clock.h"
 #include "sweep/sweep_tables.h"
 
-// A timer of the sweep as the sweep sees it: on or off. The program uses 10 ms Qt timers,
-// the tests a switch they tick by hand.
-class SweepTimer {
-public:
-    virtual ~SweepTimer() = default;
-    virtual void setOn(bool on) = 0;
-    virtual bool isOn() const = 0;
-};
+#include <memory>
 
 // What the sweep asks of the screen that shows it.
 class SweepHost {
@@ -27,24 +21,32 @@ public:
     virtual void hideOtherStrips() = 0;
 };
 
-// The bedside-monitor animation over a still strip picture. Phase 1 (Timer1) slides a yellow
-// cover off the strip from left to right, 100 twips a tick, with the erase bar at its left edge;
-// phase 2 (Timer2) sends the erase bar alone across the strip again and again. Whenever the tested
+// The bedside-monitor animation over a still strip picture. Phase 1 (the "uncover" timer) slides a
+// yellow cover off the strip from left to right, 100 twips a tick, with the erase bar at its left
+// edge; phase 2 (the "sweep" timer) sends the erase bar alone across the strip again and again. Whenever the tested
 // position lands exactly on a beat mark, the mark's cue sounds; the beat cue is synchronous, so the
 // whole sweep stands still for the beep.
 //
-// Positions are whole twips, always multiples of 100, held here and only drawn by the screen.
-// A tick allocates nothing.
+// Positions are whole twips, always multiples of 100, held here and only drawn by the screen. Both
+// timers tick every 10 ms on the screen's clock; a tick allocates nothing.
 class MonitorSweep {
 public:
     enum class State { Idle, Uncovering, Sweeping, UncoveringOverSweeping };
 
-    MonitorSweep(const SweepConfig &config, SweepHost &host, SweepTimer &timer1, SweepTimer &timer2);
+    static constexpr int kTickMs = 10;
 
-    // Form_Activate of a case screen: everything shown again, both positions 0, phase 1 on.
+    MonitorSweep(const SweepConfig &config, SweepHost &host, Clock &clock);
+    MonitorSweep(const MonitorSweep &) = delete;
+    MonitorSweep &operator=(const MonitorSweep &) = delete;
+
+    // A case screen's arrival: everything shown again, both positions 0, phase 1 on.
     void activate();
-    // Command1 "心电图监测": strip, bar and cover shown, phase 1 on; positions and phase 2 kept.
+    // The monitor button "心电图监测": strip, bar and cover shown, phase 1 on; positions and
+    // phase 2 kept.
     void start();
+    // Phase 1 on where it stands, nothing else changed: the title's demonstration and a case
+    // screen's creation, before any arrival.
+    void resume();
     // A panel button: music if the sweep was running, both timers off, positions 0, music loop on.
     void stop();
     // Leaving the screen: both timers off, nothing else.
@@ -52,8 +54,9 @@ public:
     // A click on the erase bar where the case handles it: bar hidden, phase 1 on.
     void barClicked();
 
-    void tickUncover(); // Timer1
-    void tickSweep();   // Timer2
+    // One tick of each phase, as its timer gives it.
+    void tickUncover();
+    void tickSweep();
 
     int coverLeft() const { return m_coverLeft; }
     int barLeft() const { return m_barLeft; }
@@ -62,6 +65,8 @@ public:
     bool stripVisible() const { return m_stripVisible; }
     State state() const;
     const SweepConfig &config() const { return m_config; }
+    const Timer &uncoverTimer() const { return *m_uncoverTimer; }
+    const Timer &sweepTimer() const { return *m_sweepTimer; }
 
     // The screen's own changes of what shows (the title's hidden bar, a case's panels).
     void setCoverVisible(bool visible);
@@ -73,8 +78,8 @@ private:
 
     const SweepConfig &m_config;
     SweepHost &m_host;
-    SweepTimer &m_uncoverTimer;
-    SweepTimer &m_sweepTimer;
+    std::unique_ptr<Timer> m_uncoverTimer;
+    std::unique_ptr<Timer> m_sweepTimer;
     int m_coverLeft = 0;
     int m_barLeft = 0;
     bool m_coverVisible = true;

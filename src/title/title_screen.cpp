@@ -1,6 +1,6 @@
 #include "title/title_screen.h"
 
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "monitor/monitor_view.h"
@@ -33,9 +33,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 
 TitleScreen::TitleScreen(Navigator &navigator)
     : Screen(navigator, ScreenId::title(), colors::kTitleYellow),
-      // Image1 with Picture1 (the cover) and Picture2 (the erase bar, hidden until the first tick).
+      // The strip with its cover and its erase bar, the bar hidden until the first tick.
       m_monitor(this, navigator.clock(), titleSweep(), StripId::title(), {0, 0, kClientWidthTwips, 1590}),
-      m_colourTimer(navigator.clock().makeTimer("Timer3", 555, [this] { colourStepTick(); }))
+      m_colourTimer(navigator.clock().makeTimer("colour step", 555, [this] { colourStepTick(); }))
 {
     setFont(screenFont(kKaiti, 21.75, {.italic = true}));
 
@@ -47,8 +47,8 @@ TitleScreen::TitleScreen(Navigator &navigator)
     m_latinPublisher = makeLabel(this, "Label3", QStringLiteral("Perendal"), {1680, 6240, 6375, 495},
                                  screenFont(kSansSerif, 13.5, {.bold = true}), colors::kBlue);
 
-    // Drawn on the window surface, back to front: Label1, Label2, Label3, Image1, then the edition
-    // button and its text box.
+    // Drawn on the window surface, back to front: the publisher, the title, the Latin publisher,
+    // the monitor, then the edition button and its text box.
     m_monitor.view()->raise();
     m_monitor.sweep().setBarVisible(false);
     connect(m_monitor.view(), &MonitorView::clicked, this, [this] { leave(); });
@@ -77,7 +77,7 @@ TitleScreen::TitleScreen(Navigator &navigator)
     m_colourTimer->start();
 
     // The demonstration runs from the title's creation; there is no activation step.
-    m_monitor.uncoverTimer().setOn(true);
+    m_monitor.sweep().resume();
 }
 
 void TitleScreen::leave()
@@ -105,7 +105,7 @@ void TitleScreen::mousePressEvent(QMouseEvent *event) { event->accept(); }
 
 void TitleScreen::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The window and its labels: Form_Click, Label1_Click, Label2_Click; Label3 opens case 1 too.
+    // A click on the window or on any of its labels opens case 1.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         leave();
 }
@@ -114,7 +114,7 @@ bool TitleScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editionBox && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        leave(); // Text1_Click
+        leave();
         return true;
     }
     return Screen::eventFilter(watched, event);

@@ -10,9 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Form1, the opening screen: a demonstration monitor across the top, the program's title in large
-// type, the edition mark and the publisher's name, two captions changing colour every 555 ms.
-// A click almost anywhere opens case 1; closing it ends the program at once, in silence.
+// The opening screen (object name "Form1"): a demonstration monitor across the top, the program's
+// title in large type, the edition mark and the publisher's name, two captions changing colour
+// every 555 ms. A click almost anywhere opens case 1; closing it ends the program at once, in
+// silence.
 class TitleScreen : public Screen {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
     QLineEdit *editionBox() const { return m_editionBox; }
     const Timer &colourTimer() const { return *m_colourTimer; }
 
-    // Timer3: one colour step of the publisher line and of the title.
+    // One colour step of the publisher line and of the title.
     void colourStepTick();
 
 protected:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screen_set.h"
-#include "common/stepped_clock.h"
+#include "clock/stepped_clock.h"
 #include "sound/recording_player.h"
 
 #include <QPoint>

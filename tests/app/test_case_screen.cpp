@@ -4,6 +4,7 @@
 #include "app/screen_set.h"
 #include "base/credits_line.h"
 #include "base/geometry.h"
+#include "base/text.h"
 #include "cases/answer_box.h"
 #include "base/captioned_frame.h"
 #include "cases/case_screen.h"
@@ -29,8 +30,6 @@
 #include <string>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 RecordingPlayer::Play played(Cue cue, PlayMode mode) { return {sound::encodedCuePath(cue), mode}; }
 
@@ -363,7 +362,7 @@ TEST_F(CaseScreenTest, TheCreditLineStartsRightOfTheScreenAndMovesLeftByItself)
     CaseScreen &c = arrive(20);
     CreditsLine *line = c.creditsLine();
     EXPECT_EQ(line->objectName(), "Label2");
-    EXPECT_EQ(line->timer().name(), "Timer3");
+    EXPECT_EQ(line->timer().name(), "credits");
     EXPECT_EQ(line->text(), "Tolvane 制作");
     EXPECT_EQ(line->font().pixelSize(), 19); // 仿宋 14.25 pt bold italic
     EXPECT_TRUE(line->font().bold());

@@ -27,9 +27,9 @@ TEST(SteppedClockTest, TicksComeInTheOrderOfTheirTimesEachOnceAnInterval)
 {
     SteppedClock clock;
     std::string ticks;
-    auto fast = clock.makeTimer("Timer1", 10, [&] { ticks += 'f'; });
-    auto slow = clock.makeTimer("Timer3", 25, [&] { ticks += 's'; });
-    auto idle = clock.makeTimer("Timer4", 5, [&] { ticks += 'i'; });
+    auto fast = clock.makeTimer("fast", 10, [&] { ticks += 'f'; });
+    auto slow = clock.makeTimer("slow", 25, [&] { ticks += 's'; });
+    auto idle = clock.makeTimer("idle", 5, [&] { ticks += 'i'; });
     slow->start();
     fast->start();
     clock.advance(9);
@@ -45,8 +45,8 @@ TEST(SteppedClockTest, ATickMayStopStartOrRetimeTimers)
     SteppedClock clock;
     std::vector<std::int64_t> at;
     std::unique_ptr<Timer> once;
-    std::unique_ptr<Timer> other = clock.makeTimer("Timer2", 10, [&] { at.push_back(-clock.now()); });
-    once = clock.makeTimer("Timer1", 1, [&] {
+    std::unique_ptr<Timer> other = clock.makeTimer("other", 10, [&] { at.push_back(-clock.now()); });
+    once = clock.makeTimer("once", 1, [&] {
         at.push_back(clock.now());
         once->stop();
         other->start(); // first tick one interval from now, not from 0

@@ -1,4 +1,4 @@
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/screen_id.h"

@@ -3,6 +3,7 @@
 // the music cue sounded.
 #include "cases/case_panels.h"
 #include "catalogue/case_catalogue.h"
+#include "clock/stepped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct ManualTimer final : SweepTimer {
-    bool on = false;
-    void setOn(bool value) override { on = value; }
-    bool isOn() const override { return on; }
-};
 
 struct Host final : SweepHost {
     int musicStarts = 0;
@@ -38,18 +33,17 @@ struct Host final : SweepHost {
 
 // A case screen's logic as the screen holds it: the sweep and the panels, the monitor running.
 struct Rig {
-    ManualTimer timer1, timer2;
+    SteppedClock clock;
     Host host;
     MonitorSweep sweep;
     CasePanels panels;
 
     explicit Rig(int caseNumber)
-        : sweep(caseRecord(caseNumber).sweep(), host, timer1, timer2), panels(caseRecord(caseNumber), sweep)
+        : sweep(caseRecord(caseNumber).sweep(), host, clock), panels(caseRecord(caseNumber), sweep)
     {
         host.onHideOtherStrips = [this] { panels.monitorShown(); };
         sweep.activate();
-        for (int i = 0; i < 5; ++i)
-            sweep.tickUncover();
+        clock.advance(5 * MonitorSweep::kTickMs);
     }
 
     // "HEAD P MON": the buttons of those items, MON the monitor button Command1.

@@ -4,10 +4,11 @@
 
 #include "app/screen_set.h"
 #include "base/clickable_label.h"
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/pointing_hand.h"
+#include "base/text.h"
 #include "cases/case_screen.h"
 #include "index/case_index_screen.h"
 #include "index/index_chart.h"
@@ -27,8 +28,6 @@
 #include <tuple>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::vector<ChartLabel> allLabels()
 {

@@ -2,9 +2,9 @@
 // is drawn at the device's resolution, pixel for pixel, and where the cover and the erase bar
 // meet it nothing of the window shows between them, at every step of the sweep.
 #include "catalogue/case_catalogue.h"
+#include "clock/qt_clock.h"
 #include "monitor/monitor_panel.h"
 #include "monitor/monitor_view.h"
-#include "sound/qt_clock.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "sweep/sweep_tables.h"

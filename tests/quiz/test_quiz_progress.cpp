@@ -72,8 +72,8 @@ TEST(QuizProgress, DrawShowsTheQuestionOfThePairAndAsks)
     for (const Row &row : {Row{0, 0, 50}, Row{5, 0, 50}, Row{4, 9, 49}, Row{9, 9, 49}, Row{0, 1, 1}}) {
         quiz.choose(3);
         EXPECT_EQ(row.question, drawPair(quiz, row.d1, row.d2));
-        EXPECT_EQ(row.d1, quiz.digit1());
-        EXPECT_EQ(row.d2, quiz.digit2());
+        EXPECT_EQ(row.d1, quiz.firstDigit());
+        EXPECT_EQ(row.d2, quiz.secondDigit());
         EXPECT_EQ(row.question, quiz.shownQuestion());
         EXPECT_EQ(row.question, quiz.pairQuestion());
         EXPECT_EQ(QuizState::Asking, quiz.state());
@@ -103,8 +103,8 @@ TEST(QuizProgress, DrawTakesTheFirstDigitFromTheFirstValue)
     QuizProgress quiz;
     ScriptedSource source({0.05, 0.95, 0.95, 0.05});
     EXPECT_EQ(9, quiz.draw(source));
-    EXPECT_EQ(0, quiz.digit1());
-    EXPECT_EQ(9, quiz.digit2());
+    EXPECT_EQ(0, quiz.firstDigit());
+    EXPECT_EQ(9, quiz.secondDigit());
     EXPECT_EQ(40, quiz.draw(source));
 }
 
@@ -241,11 +241,11 @@ TEST(QuizProgress, DrawButtonFollowsTheChosenOptionInTheTabOrder)
 {
     using enum QuizControl;
     const QuizTabOrder expected[] = {
-        {Draw, Ok, Tick, Cross, Option4, Option3, Option2, Option1, Frame, Back, Retake},
-        {Ok, Tick, Cross, Option4, Option3, Option2, Option1, Draw, Frame, Back, Retake},
-        {Ok, Tick, Cross, Option4, Option3, Option2, Draw, Option1, Frame, Back, Retake},
-        {Ok, Tick, Cross, Option4, Option3, Draw, Option2, Option1, Frame, Back, Retake},
-        {Ok, Tick, Cross, Option4, Draw, Option3, Option2, Option1, Frame, Back, Retake},
+        {Draw, Ok, Tick, Cross, Choice4, Choice3, Choice2, Choice1, Frame, Back, Retake},
+        {Ok, Tick, Cross, Choice4, Choice3, Choice2, Choice1, Draw, Frame, Back, Retake},
+        {Ok, Tick, Cross, Choice4, Choice3, Choice2, Draw, Choice1, Frame, Back, Retake},
+        {Ok, Tick, Cross, Choice4, Choice3, Draw, Choice2, Choice1, Frame, Back, Retake},
+        {Ok, Tick, Cross, Choice4, Draw, Choice3, Choice2, Choice1, Frame, Back, Retake},
     };
     QuizProgress quiz;
     for (int choice = 0; choice <= 4; ++choice) {

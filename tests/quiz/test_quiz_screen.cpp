@@ -6,11 +6,12 @@
 
 #include "app/screen_set.h"
 #include "base/captioned_frame.h"
-#include "base/colors.h"
+#include "base/colour_conversion.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/screen_label.h"
+#include "base/text.h"
 #include "calipers/caliper_overlay.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
@@ -34,8 +35,6 @@
 #include <vector>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A random source that gives the values it is handed, and counts its reseeds.
 class PlantedSource final : public UniformSource {

@@ -1,7 +1,7 @@
-#include "common/stepped_clock.h"
+#include "clock/qt_clock.h"
+#include "clock/stepped_clock.h"
 #include "sound/music_loop.h"
 #include "sound/play_cue.h"
-#include "sound/qt_clock.h"
 #include "sound/recording_player.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST_F(MusicLoopTest, EachMusicHasItsInterval)
     MusicLoop b(Cue::MusicB, clock);
     EXPECT_EQ(a.intervalMs(), 38250);
     EXPECT_EQ(b.intervalMs(), 47550);
-    EXPECT_EQ(a.timer().name(), "Timer4");
+    EXPECT_EQ(a.timer().name(), "music");
 }
 
 TEST_F(MusicLoopTest, OnAndOffPlayNothingThemselves)
@@ -63,10 +63,10 @@ TEST_F(MusicLoopTest, SwitchingOnAgainKeepsTheCount)
 
 TEST(QtClockTest, TimersKeepTheirNameAndInterval)
 {
-    std::unique_ptr<Timer> timer = qtClock().makeTimer("Timer4", 38250, [] {});
+    std::unique_ptr<Timer> timer = qtClock().makeTimer("music", 38250, [] {});
     timer->start();
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->name(), "Timer4");
+    EXPECT_EQ(timer->name(), "music");
     EXPECT_EQ(timer->interval(), 38250);
     timer->stop();
     EXPECT_FALSE(timer->isActive());

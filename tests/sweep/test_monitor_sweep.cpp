@@ -1,4 +1,5 @@
 #include "catalogue/case_catalogue.h"
+#include "clock/stepped_clock.h"
 #include "sweep/monitor_sweep.h"
 #include "sweep/sweep_tables.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 // The sweep of a case, from its row.
 const SweepConfig &caseSweep(int caseNumber) { return caseRecord(caseNumber).sweep(); }
-
-struct ManualTimer final : SweepTimer {
-    bool on = false;
-    void setOn(bool value) override { on = value; }
-    bool isOn() const override { return on; }
-};
 
 // Writes down what the sweep asks of its screen.
 struct Host final : SweepHost {
@@ -56,27 +51,15 @@ struct Host final : SweepHost {
 };
 
 struct Rig {
-    ManualTimer timer1, timer2;
+    SteppedClock clock;
     Host host;
     MonitorSweep sweep;
-    explicit Rig(const SweepConfig &config) : sweep(config, host, timer1, timer2) { host.sweep = &sweep; }
+    explicit Rig(const SweepConfig &config) : sweep(config, host, clock) { host.sweep = &sweep; }
 
-    // One 10 ms interval: each timer that is on ticks once, phase 1 first unless told otherwise.
-    void interval(bool phase2First = false)
-    {
-        const bool one = timer1.on;
-        const bool two = timer2.on;
-        if (phase2First && two)
-            sweep.tickSweep();
-        if (one)
-            sweep.tickUncover();
-        if (!phase2First && two)
-            sweep.tickSweep();
-    }
-    int tested(const Host::Beat &b) const
-    {
-        return sweep.config().uncoverTests == UncoverTest::Cover && timer1.on ? b.coverLeft : b.barLeft;
-    }
+    // One 10 ms interval: each timer that is on ticks once.
+    void interval() { clock.advance(MonitorSweep::kTickMs); }
+    bool uncovering() const { return sweep.uncoverTimer().isActive(); }
+    bool sweeping() const { return sweep.sweepTimer().isActive(); }
 };
 
 // The sweep table, as the monitor's constants were designed: limits, the tested position, the
@@ -199,9 +182,9 @@ TEST(MonitorSweep, EveryRowKeepsItsTicksAndSoundsEachMarkOncePerPass)
 
         int phase1Ticks = 0;
         std::map<int, int> phase1Sounds;
-        while (rig.timer1.on) {
+        while (rig.uncovering()) {
             const std::size_t before = rig.host.beats.size();
-            rig.sweep.tickUncover();
+            rig.interval();
             ++phase1Ticks;
             if (rig.host.beats.size() > before) {
                 const Host::Beat &b = rig.host.beats.back();
@@ -216,13 +199,13 @@ TEST(MonitorSweep, EveryRowKeepsItsTicksAndSoundsEachMarkOncePerPass)
         EXPECT_EQ(phase1Sounds.size(), config.uncoverMarks.size());
 
         // Phase 2: from the first wrap on, count two full cycles.
-        ASSERT_TRUE(rig.timer2.on);
+        ASSERT_TRUE(rig.sweeping());
         while (rig.sweep.barLeft() != 0)
-            rig.sweep.tickSweep();
+            rig.interval();
         rig.host.beats.clear();
         int ticks = 0;
         do {
-            rig.sweep.tickSweep();
+            rig.interval();
             ++ticks;
         } while (rig.sweep.barLeft() != 0 && ticks < 1000);
         EXPECT_EQ(ticks, row.phase2Cycle);
@@ -277,16 +260,21 @@ TEST(MonitorSweep, OperationsInEachState)
         SCOPED_TRACE(phase2First ? "start while sweeping, phase 2 fires first" : "start while sweeping, phase 1 fires first");
         // Case 3 reads the bar in phase 1: with the bar one step before a mark, the extra
         // phase-1 tick lands on it and beeps, and the phase-2 tick of the same interval moves on.
+        // Phase 1 starts one interval after the button. Pressed right after a phase-2 tick, it
+        // ticks after phase 2's next tick; pressed halfway between two phase-2 ticks, one step
+        // earlier, it ticks between them.
         Rig rig(caseSweep(3));
         rig.sweep.activate();
-        while (rig.timer1.on)
+        while (rig.uncovering())
             rig.interval();
-        while (rig.sweep.barLeft() != 4100)
-            rig.sweep.tickSweep();
+        while (rig.sweep.barLeft() != (phase2First ? 4100 : 4000))
+            rig.interval();
+        if (!phase2First)
+            rig.clock.advance(MonitorSweep::kTickMs / 2);
         rig.host.beats.clear();
         rig.sweep.start();
         EXPECT_EQ(rig.sweep.state(), S::UncoveringOverSweeping);
-        rig.interval(phase2First);
+        rig.clock.advance(phase2First ? MonitorSweep::kTickMs : MonitorSweep::kTickMs * 3 / 2);
         EXPECT_EQ(rig.sweep.state(), S::Sweeping);
         EXPECT_EQ(rig.sweep.coverLeft(), 10000);
         EXPECT_EQ(rig.sweep.barLeft(), 4300);
@@ -297,13 +285,16 @@ TEST(MonitorSweep, OperationsInEachState)
         SCOPED_TRACE("start while sweeping on case 1 tests the parked cover: no beep");
         Rig rig(caseSweep(1));
         rig.sweep.activate();
-        while (rig.timer1.on)
+        while (rig.uncovering())
             rig.interval();
-        while (rig.sweep.barLeft() != 1100)
-            rig.sweep.tickSweep();
+        // Pressed halfway between two phase-2 ticks: phase 2 moves the bar to 1100, then phase 1
+        // ticks once, at the bar's 1200 and the cover's 9600.
+        while (rig.sweep.barLeft() != 1000)
+            rig.interval();
+        rig.clock.advance(MonitorSweep::kTickMs / 2);
         rig.host.beats.clear();
         rig.sweep.start();
-        rig.sweep.tickUncover();
+        rig.interval();
         EXPECT_TRUE(rig.host.beats.empty());
         EXPECT_EQ(rig.sweep.state(), S::Sweeping);
     }
@@ -348,7 +339,7 @@ TEST(MonitorSweep, OperationsInEachState)
         SCOPED_TRACE("case 20 wraps the bar on the last tick of phase 1, then runs to 10000");
         Rig rig(caseSweep(20));
         rig.sweep.activate();
-        while (rig.timer1.on)
+        while (rig.uncovering())
             rig.interval();
         EXPECT_EQ(std::pair(rig.sweep.coverLeft(), rig.sweep.barLeft()), std::pair(9700, 0));
         int highest = 0;
@@ -362,7 +353,7 @@ TEST(MonitorSweep, OperationsInEachState)
         SCOPED_TRACE("case " + std::to_string(n) + " parks the cover at 9400");
         Rig rig(caseSweep(n));
         rig.sweep.activate();
-        while (rig.timer1.on)
+        while (rig.uncovering())
             rig.interval();
         EXPECT_EQ(rig.sweep.coverLeft(), 9400);
         EXPECT_EQ(rig.sweep.barLeft(), n == 4 ? 9500 : 0);
@@ -379,7 +370,6 @@ TEST(MonitorSweep, OperationsInEachState)
         EXPECT_FALSE(rig.sweep.barVisible());
         EXPECT_EQ(rig.sweep.state(), S::Uncovering);
         rig.interval();
-        EXPECT_EQ(rig.sweep.barLeft(), 1100);
         EXPECT_FALSE(rig.sweep.barVisible());
         rig.sweep.start();
         EXPECT_TRUE(rig.sweep.barVisible());
@@ -388,7 +378,7 @@ TEST(MonitorSweep, OperationsInEachState)
         SCOPED_TRACE("the title's bar shows from the first tick on");
         Rig rig(titleSweep());
         rig.sweep.setBarVisible(false);
-        rig.timer1.on = true;
+        rig.sweep.resume();
         EXPECT_FALSE(rig.sweep.barVisible());
         rig.interval();
         EXPECT_TRUE(rig.sweep.barVisible());
@@ -402,7 +392,7 @@ TEST(MonitorSweep, CaseElevenBeepsTwiceThenSoundsTheFlatLineWithoutFreezing)
 {
     Rig rig(caseSweep(11));
     rig.sweep.activate();
-    while (rig.timer1.on)
+    while (rig.uncovering())
         rig.interval();
     std::vector<std::pair<int, Cue>> heard;
     for (const Host::Beat &b : rig.host.beats)

@@ -5,6 +5,7 @@
 // quiz asks them, its review page each question's strip and captions, and quiz-blind.html the
 // strips alone.
 
+#include "base/text.h"
 #include "catalogue/case_catalogue.h"
 #include "quizbank/question_bank.h"
 #include "sound/sound_cue.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QSet<QString> keysOf(const QJsonObject &object)
 {

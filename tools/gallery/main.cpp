@@ -17,11 +17,12 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/navigator.h"
-#include "common/stepped_clock.h"
+#include "base/text.h"
 #include "cases/case_panels.h"
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
+#include "clock/stepped_clock.h"
 #include "common/units.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
@@ -50,8 +51,6 @@
 #include <vector>
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // 11 or 12, as the sound folder names the music.
 int musicNumber(const CaseRecord &record) { return fromUtf8(cueName(record.musicCue())).toInt(); }

@@ -1,4 +1,4 @@
-#include "sound/qt_clock.h"
+#include "clock/qt_clock.h"
 
 #include <QTimer>
 

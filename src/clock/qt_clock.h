@@ -1,9 +1,8 @@
 #pragma once
 
-#include "common/clock.h"
+#include "clock/clock.h"
 
-// The program's clock: every timer a precise Qt timer on the program's thread. The music loops
-// are the lowest layer that keeps time, so the clock lives with them.
+// The program's clock: every timer a precise Qt timer on the program's thread.
 class QtClock final : public Clock {
 public:
     std::unique_ptr<Timer> makeTimer(std::string name, int intervalMs, std::function<void()> tick) override;

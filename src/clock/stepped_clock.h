@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/clock.h"
+#include "clock/clock.h"
 
 #include <algorithm>
 #include <cstdint>

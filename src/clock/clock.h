@@ -15,7 +15,7 @@ public:
     virtual bool isActive() const = 0;
     virtual void setInterval(int ms) = 0;
     virtual int interval() const = 0;
-    // The name of the form's timer ("Timer1" … "Timer4").
+    // What the timer is for ("sweep", "credits", "music"…), for whoever reads a trace or a test.
     virtual const std::string &name() const = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Colours are written as the screens store them: 0x00BBGGRR. They become Qt colours in one place,
-// base/colors.h.
+// base/colour_conversion.h.
 using BgrColor = std::uint32_t;
 
 constexpr int redOf(BgrColor c) { return static_cast<int>(c & 0xFF); }
