@@ -5,22 +5,30 @@
 #
 #   desktop.sh backdrop   the backdrop stays off the taskbar and the pager, after a minimise and
 #                         restore as well, behind the screen and never active
+#   desktop.sh copies     a second start raises the first and ends; a socket left by a killed copy
+#                         does not stop a start; other users and other displays run their own
 #
 # QUORVEL names the program. Each run has displays of its own, so runs may go side by side. On a
 # failure the program's output stays in the folder named.
 set -uo pipefail
-mode=${1:?usage: desktop.sh backdrop}
+mode=${1:?usage: desktop.sh backdrop|copies}
 : "${QUORVEL:?}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-desktop.XXXXXX")
 chmod 755 "$work"
+# The sockets of every user of this run in one shared folder, told apart by their names alone.
+mkdir -m 1777 "$work/tmp"
+export TMPDIR=$work/tmp
 unset XDG_RUNTIME_DIR WAYLAND_DISPLAY SDL_DISKAUDIOFILE
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 pids=() passed=0
 
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  local i
+  # The programs before their displays, the last started first.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
   if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "desktop: the program's output is in $work" >&2; fi
 }
 trap cleanup EXIT
@@ -118,6 +126,101 @@ test_backdrop() {
   until_true 10 has_window "$app" Form28 || fail "the backdrop did not come back when the screen was restored"
   backdrop=$(window "$app" Form28)
   check_backdrop "after a minimise and restore"
+}
+
+# second_start DISPLAY [USER]: a second start, which ends at once with status 0.
+second_start() {
+  local status
+  DISPLAY=$1 ${2:+runuser -u "$2" --} timeout 20 "$QUORVEL" >>"$work/program-second.txt" 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+}
+count_screens() { xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | wc -l; }
+
+test_copies() {
+  start_display one wm
+  export DISPLAY=$one
+  start_program first "$one"
+  wait_started "$first"
+
+  # Behind another window: a second start brings the first to the front and ends.
+  xmessage -name other -geometry 1000x700+0+0 'another program' &
+  pids+=($!)
+  until_true 10 eval '[ -n "$(xdotool search --onlyvisible --name "^other$" | head -n 1)" ]' ||
+    fail "the other window did not come up"
+  other=$(xdotool search --onlyvisible --name '^other$' | head -n 1)
+  until_true 10 is_active "$other" || fail "the other window did not become active"
+  second_start "$one"
+  until_true 10 is_active "$screen" || fail "the first copy's screen is not active: $(active_window)"
+  above "$(hex "$screen")" "$(hex "$other")" || fail "the first copy's screen is not in front: $(stacking)"
+  [ "$(count_screens)" -eq 1 ] || fail "$(count_screens) screens after a second start"
+  alive "$first" || fail "the first copy ended"
+  echo "behind another window: raised, one screen"
+
+  # Minimised: restored.
+  xdotool windowminimize "$screen"
+  until_true 10 eval '! has_window "$first" Quorvel' || fail "the screen did not minimise"
+  second_start "$one"
+  until_true 10 has_window "$first" Quorvel || fail "a second start did not restore the minimised screen"
+  until_true 10 is_active "$screen" || fail "the restored screen is not active"
+  [ "$(count_screens)" -eq 1 ] || fail "$(count_screens) screens after a second start"
+  echo "minimised: restored, one screen"
+
+  # A copy killed leaves its socket; the next start runs all the same ...
+  local socket
+  socket=$(find "$TMPDIR" -type s -name "quorvel-$(id -u)-x11$one")
+  [ -n "$socket" ] || fail "no socket quorvel-$(id -u)-x11$one in $TMPDIR: $(ls "$TMPDIR")"
+  kill -9 "$first"
+  wait "$first" 2>/dev/null
+  until_true 10 eval '[ "$(count_screens)" -eq 0 ]' || fail "the killed copy's screen stayed"
+  [ -S "$socket" ] || fail "the killed copy left no socket behind: the case is not tested"
+  start_program after "$one"
+  wait_started "$after"
+  # ... and listens in its place: the start after it finds it.
+  second_start "$one"
+  [ "$(count_screens)" -eq 1 ] && alive "$after" || fail "the copy started over a dead one's socket is not found"
+  echo "after kill -9 with its socket left: started, and found by the next start"
+
+  # Another display: a copy of its own, not the one above.
+  start_display two
+  start_program elsewhere "$two"
+  DISPLAY=$two until_true 60 has_window "$elsewhere" Quorvel || fail "no copy came up on a second display"
+  alive "$after" && alive "$elsewhere" || fail "a copy ended"
+  [ "$(count_screens)" -eq 1 ] || fail "the second display's copy showed on the first"
+  echo "another display: its own copy"
+
+  # Two starts at the same moment: one copy, the other start ends with status 0.
+  start_display three
+  DISPLAY=$three "$QUORVEL" >"$work/program-together-1.txt" 2>&1 &
+  local together_1=$!
+  DISPLAY=$three "$QUORVEL" >"$work/program-together-2.txt" 2>&1 &
+  local together_2=$!
+  pids+=("$together_1" "$together_2")
+  one_of_two_ended() { ! alive "$together_1" || ! alive "$together_2"; }
+  until_true 60 one_of_two_ended || fail "two starts at once both run"
+  local ended=$together_1 running=$together_2
+  alive "$together_1" && ended=$together_2 running=$together_1
+  wait "$ended"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "of two starts at once, the one that ended has status $status"
+  DISPLAY=$three until_true 60 has_window "$running" Quorvel || fail "of two starts at once, neither showed a screen"
+  [ "$(DISPLAY=$three count_screens)" -eq 1 ] || fail "$(DISPLAY=$three count_screens) screens after two starts at once"
+  echo "two starts at once: one copy"
+
+  # Another user on the same display: a copy of its own.
+  if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    start_program other_user "$one" nobody
+    until_true 60 eval '[ "$(count_screens)" -eq 2 ]' ||
+      fail "another user's start showed no screen of its own: $(cat "$work/program-other_user.txt")"
+    alive "$after" || fail "the first user's copy ended"
+    [ -S "$TMPDIR/quorvel-$(id -u nobody)-x11$one" ] || fail "no socket of the other user: $(ls "$TMPDIR")"
+    # And that user's second start raises that user's copy, not this one.
+    second_start "$one" nobody
+    [ "$(count_screens)" -eq 2 ] || fail "$(count_screens) screens after the other user's second start"
+    echo "another user: its own copy"
+  else
+    echo "another user: not tried, as it needs root to start the program as nobody"
+  fi
 }
 
 "test_$mode" || exit 1
