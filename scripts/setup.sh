@@ -14,8 +14,11 @@ QUORVEL_PACKAGES=(
 # virtual display to start the installed program on.
 QUORVEL_PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb openbox x11-utils xdotool imagemagick)
 # The walk through the whole program from outside: the same display, the window manager's close and
-# activate requests, and the X connection of its ping.
+# activate requests, and the X connection of its ping (the backdrop sets its window states through
+# it too).
 QUORVEL_PACKAGES+=(wmctrl libxcb1-dev)
+# Debian's own checker of the package, and man, which reads the manual pages as a user would.
+QUORVEL_PACKAGES+=(lintian man-db)
 
 quorvel_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,10 +1,12 @@
 #include "app/backdrop.h"
 
 #include "app/screen_set.h"
+#include "app/taskbar_skip.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
 
 Backdrop::Backdrop(ScreenSet &screens)
     : QWidget(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
@@ -50,4 +52,20 @@ void Backdrop::closeEvent(QCloseEvent *event)
     // The backdrop stays until the program ends.
     if (!m_screens.isEnding())
         event->ignore();
+}
+
+void Backdrop::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Every show maps the window anew (a minimised screen hides the backdrop), and the window
+    // manager forgets a hidden window's states: they are given again each time.
+    markSkipTaskbarBeforeMap(this);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (isVisible())
+                askSkipTaskbarOfManager(this);
+        },
+        Qt::QueuedConnection);
 }

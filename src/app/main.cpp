@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/single_copy.h"
 
 #include <QApplication>
 
@@ -27,7 +28,15 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(usual);
     // The menu entry the windows belong to, for docks and task bars that group by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
+    SingleCopy single(singleCopyNameHere());
+    Program *running = nullptr;
+    if (single.handOverToRunningCopy([&running] {
+            if (running)
+                running->screens().bringToFront();
+        }))
+        return 0;
     Program program;
+    running = &program;
     program.start();
     return QApplication::exec();
 }

@@ -121,6 +121,19 @@ void ScreenSet::arrive(ScreenId id)
     screen.runActivate();
 }
 
+void ScreenSet::bringToFront()
+{
+    if (m_ending)
+        return;
+    for (const auto &screen : m_screens)
+        if (screen && screen->isVisible()) {
+            if (screen->windowState() & Qt::WindowMinimized)
+                screen->setWindowState(screen->windowState() & ~Qt::WindowMinimized);
+            screen->raise();
+            screen->activateWindow();
+        }
+}
+
 void ScreenSet::showBackdrop() { backdrop().showBehind(); }
 
 void ScreenSet::hideBackdrop() { backdrop().hide(); }

@@ -35,6 +35,9 @@ public:
 
     // Used by switchTo, and for the title at start.
     void arrive(ScreenId id) override;
+    // The screen shown, brought to the front as it stands (restored if minimised), as when a
+    // second start of the program finds this one.
+    void bringToFront();
     void showBackdrop() override;
     void hideBackdrop() override;
     void endProgram() override;

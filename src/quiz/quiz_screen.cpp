@@ -207,6 +207,8 @@ void QuizScreen::resetQuiz(ResetKind kind)
     m_progress.reset(kind);
     clearCalipers(this);
     showProgress();
+    // A fresh quiz starts at its first draw, not on "返回学习" where the last visit may have left it.
+    m_draw->setFocus(Qt::OtherFocusReason);
 }
 
 void QuizScreen::retake()
@@ -230,6 +232,9 @@ void QuizScreen::drawQuestion()
     if (!m_wipeTimer->isActive())
         m_wipeTimer->start();
     showProgress();
+    // The draw button hides under OK: the focus goes to the answers rather than on to whatever
+    // follows, which may be the way out of the quiz.
+    option(1)->setFocus(Qt::OtherFocusReason);
 }
 
 void QuizScreen::showQuestion(int question)
@@ -268,9 +273,23 @@ void QuizScreen::checkAnswer()
         box.exec();
         return;
     }
+    focusOnward();
     playCue(result == OkResult::Right ? Cue::Right : Cue::Wrong, PlayMode::Sync);
-    if (m_progress.endIfComplete())
+    if (m_progress.endIfComplete()) {
         showProgress();
+        focusOnward();
+    }
+}
+
+void QuizScreen::focusOnward()
+{
+    // OK has hidden (or the draw button gone grey after the last answer), and Qt passes the focus
+    // on along the tab order, which may reach "返回学习": an Enter pressed for the next question
+    // would then leave the quiz.
+    if (m_progress.drawShown() && m_progress.drawEnabled())
+        m_draw->setFocus(Qt::OtherFocusReason);
+    else if (m_progress.retakeEnabled())
+        m_retake->setFocus(Qt::OtherFocusReason);
 }
 
 void QuizScreen::wipeStep()

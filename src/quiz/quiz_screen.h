@@ -77,6 +77,8 @@ private:
     // Pushes the quiz's state to the controls, in one step.
     void showProgress();
     void chosen(int number);
+    // After an answer: the focus to the button that continues the quiz, the next draw or the retake.
+    void focusOnward();
     bool optionKey(OptionButton *option, QEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *control(QuizControl which) const;

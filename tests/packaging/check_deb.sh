@@ -23,7 +23,7 @@ description=$(field Description)
 # at run time.
 depends=$(field Depends)
 echo "Depends: $depends"
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 libc6 libstdc++6; do
+for package in libqt6widgets6 libqt6gui6 libqt6network6 libqt6core6 libsdl2-2.0-0 libsndfile1 libc6 libstdc++6; do
   [[ ", $depends," == *", $package (>= "* ]] || fail "Depends lacks $package with its version"
 done
 for package in qt6-qpa-plugins fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core; do
@@ -41,7 +41,9 @@ done
 dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$dir/files.txt"
 expected=$(printf '%s\n' ./usr/bin/quorvel ./usr/bin/quorvel-gallery ./usr/bin/quorvel-sounds \
   "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
-  "./usr/share/icons/hicolor/"{32x32,64x64,128x128,256x256}"/apps/$id.png" | sort)
+  "./usr/share/icons/hicolor/"{32x32,64x64,128x128,256x256}"/apps/$id.png" \
+  ./usr/share/doc/quorvel/{copyright,changelog.gz} ./usr/share/man/man1/{quorvel,quorvel-sounds,quorvel-gallery}.1.gz |
+  sort)
 [ "$(cat "$dir/files.txt")" = "$expected" ] || fail "files differ: $(diff <(echo "$expected") "$dir/files.txt")"
 dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 ~ /usr\/bin\// && $1 != "-rwxr-xr-x" {bad=1} END {exit bad}' ||
   fail "programs not 0755"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_install.sh BUILD APP_ID: `cmake --install` under a chosen prefix and under DESTDIR puts
-# the program, its two tools, the menu entry, the icon at four sizes and the metainfo in place,
-# all valid, and writes nothing else (the sound folder belongs to the package and ./run.sh).
+# the program, its two tools, the menu entry, the icon at four sizes, the metainfo, the copyright,
+# the changelog and a manual page for each program in place, all valid, and writes nothing else (the sound folder belongs to the package and ./run.sh).
 set -euo pipefail
 build=$1 id=$2
 work=$(mktemp -d)
@@ -27,6 +27,22 @@ check_tree() {
   done
   desktop-file-validate "$desktop" || fail "desktop-file-validate finds fault with $desktop"
   appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds fault with $metainfo"
+  [ -f "$root/share/doc/quorvel/copyright" ] || fail "no copyright file"
+  gzip -t "$root/share/doc/quorvel/changelog.gz" || fail "no changelog.gz"
+  for tool in quorvel quorvel-sounds quorvel-gallery; do
+    local page=$root/share/man/man1/$tool.1.gz
+    gzip -t "$page" || fail "no manual page $page"
+    # The page as man shows it, with groff's warnings as failures.
+    local shown
+    shown=$(zcat "$page" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l - 2>&1 >/dev/null) ||
+      fail "man cannot show $page"
+    [ -z "$shown" ] || fail "man finds fault with $page: $shown"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES; do
+      zcat "$page" | grep -qx "\.SH $section" || fail "$page has no $section section"
+    done
+  done
+  zcat "$root/share/man/man1/quorvel.1.gz" | grep -qF "/QuorvelSetup/Quorvel教学软件" ||
+    fail "the manual page does not name the sound folder"
   grep -qx "Exec=quorvel" "$desktop" || fail "the entry does not start quorvel"
   grep -qx "Icon=$id" "$desktop" || fail "the entry does not name the icon $id"
   grep -qx "Categories=Education;MedicalSoftware;" "$desktop" || fail "the entry's categories are not Education and MedicalSoftware"
@@ -40,7 +56,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/prefix.log" || { cat "$
 check_tree "$work/prefix"
 outside=$(grep -v "^$work/prefix/" "$build/install_manifest.txt" || true)
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
-[ "$(grep -c . "$build/install_manifest.txt")" -eq 9 ] || fail "expected 9 files: $(cat "$build/install_manifest.txt")"
+[ "$(grep -c . "$build/install_manifest.txt")" -eq 14 ] || fail "expected 14 files: $(cat "$build/install_manifest.txt")"
 
 # DESTDIR with the configured prefix (/usr/local unless chosen otherwise).
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")

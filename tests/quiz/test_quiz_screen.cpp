@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -573,6 +574,86 @@ TEST(QuizArrival, EveryArrivalStartsAFreshQuizAndAFocusChangeDoesNot)
         EXPECT_EQ(quiz.drawButton()->text(), QStringLiteral("第一道题"));
         EXPECT_TRUE(quiz.drawButton()->isVisible());
         EXPECT_GT(quiz.creditsLine()->x(), movedLeft);
+    }
+    sound::setPlayer(nullptr);
+}
+
+
+// Presses a key on whatever has the focus, as the keyboard would.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+QString focused()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+// A whole quiz by keyboard alone, once for each option: Enter draws, and an Enter too many after
+// the draw only chooses the first option; the arrows choose, Tab leads to OK, and after OK the
+// focus waits on the button that continues. Enter never reaches "返回学习" by itself.
+TEST(QuizKeyboard, AWholeQuizByKeyboardWithAnExtraEnterAfterEveryDrawStaysInTheQuiz)
+{
+    installFontSubstitutions();
+    RecordingPlayer player;
+    sound::setPlayer(&player);
+    {
+        ScreenSet screens;
+        auto &quiz = dynamic_cast<QuizScreen &>(screens.get(ScreenId::quiz()));
+        for (int choice = 1; choice <= 4; ++choice) {
+            SCOPED_TRACE("option " + std::to_string(choice));
+            screens.arrive(ScreenId::quiz());
+            QDeadlineTimer deadline(10000);
+            while (!(QApplication::focusWidget() && QApplication::focusWidget()->window() == &quiz) &&
+                   !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ASSERT_EQ(focused(), QStringLiteral("Command101"));
+            int right = 0;
+            for (int i = 0; i < kQuizLength; ++i) {
+                SCOPED_TRACE("question " + std::to_string(i + 1));
+                ASSERT_EQ(focused(), QStringLiteral("Command101"));
+                press(Qt::Key_Return);
+                ASSERT_EQ(focused(), QStringLiteral("Option1"));
+                press(Qt::Key_Return);
+                ASSERT_TRUE(quiz.isVisible());
+                ASSERT_EQ(quiz.progress().answered(), i);
+                if (i == 0) {
+                    // Tab still reaches every button that takes the focus, in the order of the layout.
+                    QStringList round;
+                    for (int tabs = 0; tabs < 6; ++tabs) {
+                        press(Qt::Key_Tab);
+                        round << focused();
+                    }
+                    EXPECT_EQ(round, (QStringList{"Command2", "Command1", "Option4", "Option3", "Option2", "Option1"}));
+                }
+                for (int n = 1; n < choice; ++n)
+                    press(Qt::Key_Down);
+                ASSERT_EQ(quiz.progress().choice(), choice);
+                for (int tabs = 0; focused() != QStringLiteral("Command1"); ++tabs) {
+                    ASSERT_LT(tabs, kQuizControlCount);
+                    press(Qt::Key_Tab);
+                }
+                right += quizQuestion(*quiz.progress().shownQuestion()).right == choice ? 1 : 0;
+                press(Qt::Key_Return);
+                ASSERT_EQ(quiz.progress().answered(), i + 1);
+            }
+            EXPECT_EQ(quiz.progress().state(), QuizState::Finished);
+            EXPECT_EQ(quiz.progress().correct(), right);
+            EXPECT_EQ(focused(), QStringLiteral("Command3"));
+            press(Qt::Key_Return); // the retake: the focus on the first draw again
+            EXPECT_TRUE(quiz.isVisible());
+            EXPECT_EQ(quiz.progress().state(), QuizState::Ready);
+            EXPECT_EQ(focused(), QStringLiteral("Command101"));
+            press(Qt::Key_Tab); // the options lie under the last mark
+            EXPECT_EQ(focused(), QStringLiteral("Command2"));
+            // Moved there on purpose, Enter leaves.
+            press(Qt::Key_Return);
+            EXPECT_FALSE(quiz.isVisible());
+        }
     }
     sound::setPlayer(nullptr);
 }
