@@ -9,12 +9,19 @@ top=$(cd "$(dirname "$0")" && pwd)
 source "$top/scripts/setup.sh"
 
 quorvel_install_packages "${QUORVEL_PACKAGES[@]}"
-quorvel_build "$top"
 builds=("$top/build")
 if [ "${QUORVEL_SKIP_SANITIZERS:-0}" = 1 ] && [ "${CI:-}" != true ]; then
   echo "QUORVEL_SKIP_SANITIZERS=1: the sanitizer build and the fuzzer are left out"
+  quorvel_build "$top"
 else
-  quorvel_build_sanitized "$top"
+  # The two builds side by side: while one links or waits on a single target, the other keeps the
+  # cores busy. The sanitizer build's lines start with "asan: ".
+  ( quorvel_build_sanitized "$top" 2>&1 | sed -u 's/^/asan: /' ) &
+  sanitized=$!
+  status=0
+  quorvel_build "$top" || status=$?
+  wait "$sanitized" || status=$?
+  [ "$status" -eq 0 ] || exit "$status"
   builds+=("$top/build-asan")
 fi
 
@@ -23,6 +30,12 @@ mkdir -p "$suite"
 printf 'subdirs("%s")\n' "${builds[@]}" > "$suite/CTestTestfile.cmake"
 cd "$suite"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+# Each build names its tests apart; a name given twice would hide one of the two results.
+twice=$(ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort | uniq -d)
+if [ -n "$twice" ]; then
+  echo "Tests registered twice in one run:" $twice >&2
+  exit 1
+fi
 set +e
 ctest --output-on-failure -j2 2>&1 | tee ctest.log
 status=${PIPESTATUS[0]}

@@ -5,7 +5,7 @@ set -euo pipefail
 
 QUORVEL_PACKAGES=(
   build-essential cmake pkg-config
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   qt6-base-dev libsdl2-dev libsndfile1-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core

@@ -14,6 +14,7 @@
 #include "monitor/monitor_view.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
+#include "support/screen_set_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +53,8 @@ bool runEventsUntil(const std::function<bool()> &done)
 // The back-to-front place of a control among the screen's own controls.
 qsizetype stackPlace(const QWidget *widget) { return widget->parentWidget()->children().indexOf(widget); }
 
-class CaseScreenTest : public testing::Test {
+class CaseScreenTest : public ScreenSetTest {
 protected:
-    RecordingPlayer player;
-    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
-
-    void SetUp() override { sound::setPlayer(&player); }
-    void TearDown() override
-    {
-        screens.reset();
-        sound::setPlayer(nullptr);
-    }
     CaseScreen &arrive(int n)
     {
         screens->arrive(ScreenId::caseScreen(n));

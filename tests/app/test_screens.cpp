@@ -10,6 +10,7 @@
 #include "quiz/quiz_screen.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
+#include "support/screen_set_fixture.h"
 #include "title/title_screen.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,8 @@ namespace {
 
 const RecordingPlayer::Play stopCue() { return {sound::encodedCuePath(Cue::Stop), PlayMode::NoDefault}; }
 
-class ScreensTest : public testing::Test {
+class ScreensTest : public ScreenSetTest {
 protected:
-    RecordingPlayer player;
-    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
-
-    void SetUp() override { sound::setPlayer(&player); }
-    void TearDown() override
-    {
-        screens.reset();
-        sound::setPlayer(nullptr);
-    }
-
     // The screens other than the backdrop that are shown now.
     std::vector<ScreenId> shown() const
     {

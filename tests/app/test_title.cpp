@@ -3,6 +3,8 @@
 #include "monitor/monitor_view.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
+#include "support/screen_set_fixture.h"
+#include "support/widget_mouse.h"
 #include "title/colour_step.h"
 #include "title/title_screen.h"
 
@@ -37,18 +39,6 @@ TEST(ColourStep, EachLabelRunsThroughItsThreeColours)
     EXPECT_EQ(colourStep("9", 1, 5, 9), "1");
 }
 
-void click(QWidget *widget, QPoint at = {-1, -1})
-{
-    if (at == QPoint(-1, -1))
-        at = widget->rect().center();
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
 // An ordinary click on a moving part: the press, then the release at the same point a few sweep
 // ticks later, when the cover or bar pressed has moved on from under it.
 void clickWhileItMoves(QWidget *widget, QPoint at, const std::function<bool()> &movedOn)
@@ -65,22 +55,15 @@ void clickWhileItMoves(QWidget *widget, QPoint at, const std::function<bool()> &
     QApplication::sendEvent(widget, &release);
 }
 
-class TitleTest : public testing::Test {
+class TitleTest : public ScreenSetTest {
 protected:
-    RecordingPlayer player;
-    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
     TitleScreen *title = nullptr;
 
     void SetUp() override
     {
-        sound::setPlayer(&player);
+        ScreenSetTest::SetUp();
         screens->arrive(ScreenId::title());
         title = &dynamic_cast<TitleScreen &>(screens->get(ScreenId::title()));
-    }
-    void TearDown() override
-    {
-        screens.reset();
-        sound::setPlayer(nullptr);
     }
     QColor textColour(QLabel *label) const { return label->palette().color(QPalette::WindowText); }
 };
@@ -188,17 +171,8 @@ TEST_F(TitleTest, AClickOnTheCoverCountsThoughTheCoverMovedOnBeforeTheRelease)
     EXPECT_TRUE(caseOne->isVisible());
 }
 
-class CaseMonitorTest : public testing::Test {
+class CaseMonitorTest : public ScreenSetTest {
 protected:
-    RecordingPlayer player;
-    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
-
-    void SetUp() override { sound::setPlayer(&player); }
-    void TearDown() override
-    {
-        screens.reset();
-        sound::setPlayer(nullptr);
-    }
     CaseScreen &arrive(int n)
     {
         screens->arrive(ScreenId::caseScreen(n));

@@ -15,6 +15,8 @@
 #include "quiz/quiz_screen.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
+#include "support/screen_set_fixture.h"
+#include "support/widget_mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +39,6 @@ std::vector<ChartLabel> allLabels()
     return labels;
 }
 
-void click(QWidget *widget, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
-void click(QWidget *widget) { click(widget, widget->rect().center()); }
-
 // The middle of a line, in the screen's pixels.
 QPoint middle(const ChartLine &line)
 {
@@ -57,23 +47,16 @@ QPoint middle(const ChartLine &line)
 
 const RecordingPlayer::Play kMusicA{sound::encodedCuePath(Cue::MusicA), PlayMode::Async};
 
-class IndexTest : public testing::Test {
+class IndexTest : public ScreenSetTest {
 protected:
-    RecordingPlayer player;
-    std::unique_ptr<ScreenSet> screens = std::make_unique<ScreenSet>();
     CaseIndexScreen *index = nullptr;
 
     void SetUp() override
     {
         installFontSubstitutions();
-        sound::setPlayer(&player);
+        ScreenSetTest::SetUp();
         screens->arrive(ScreenId::index());
         index = &dynamic_cast<CaseIndexScreen &>(screens->get(ScreenId::index()));
-    }
-    void TearDown() override
-    {
-        screens.reset();
-        sound::setPlayer(nullptr);
     }
 
     std::vector<ScreenId> shown() const

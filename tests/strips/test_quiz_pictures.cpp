@@ -4,6 +4,8 @@
 
 #include "trace_reader.h"
 
+#include "support/pixels.h"
+
 #include "quizbank/question_bank.h"
 #include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
@@ -12,18 +14,10 @@
 
 #include <QColor>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-bool sameBytes(const QImage &a, const QImage &b)
-{
-    return a.size() == b.size() && a.format() == b.format() &&
-           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
-}
-
-bool isInk(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
 // The black trace, its edges shaded into the paper included (where it runs off the picture only
 // those may show).
 bool darker(QRgb c, QRgb paper) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(paper) + qGreen(paper) + qBlue(paper) - 30; }

@@ -4,6 +4,8 @@
 #include "catalogue/case_catalogue.h"
 #include "trace_reader.h"
 
+#include "support/pixels.h"
+
 #include "catalogue/case_pictures.h"
 #include "rhythm/rhythms.h"
 #include "rhythm/strip_model.h"
@@ -15,15 +17,8 @@
 #include <QColor>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-bool sameBytes(const QImage &a, const QImage &b)
-{
-    return a.size() == b.size() && a.format() == b.format() &&
-           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
-}
 
 TEST(StripPictures, EverySlotHasItsSizeAndSharedSlotsOnePicture)
 {

@@ -1,13 +1,12 @@
 #include "trace_reader.h"
 
+#include "support/pixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 namespace {
-
-// The trace is black; the yellow monitor, the red grid and the blue markings are not.
-bool isInk(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
 
 constexpr int kSteepRun = 6; // rows of ink in one column: a slope of about 5 px per column
 constexpr double kQrsDeflection = 0.55; // mV; every QRS reaches this, no P or T wave does
