@@ -9,13 +9,15 @@
 
 namespace {
 
+// Functions rather than global QStrings: the sound state may be asked for before this file's
+// globals are made (a test's own globals, say), and a literal is there from the start.
 #ifdef Q_OS_WIN
 // Drive-relative: the leading backslash names the root of the current drive.
-const QString kDefaultRoot = QStringLiteral("\\");
-const QString kFolder = QStringLiteral("QuorvelSetup\\Quorvel教学软件\\");
+QString defaultRoot() { return QStringLiteral("\\"); }
+QString soundFolder() { return QStringLiteral("QuorvelSetup\\Quorvel教学软件\\"); }
 #else
-const QString kDefaultRoot = QStringLiteral("/");
-const QString kFolder = QStringLiteral("QuorvelSetup/Quorvel教学软件/");
+QString defaultRoot() { return QStringLiteral("/"); }
+QString soundFolder() { return QStringLiteral("QuorvelSetup/Quorvel教学软件/"); }
 #endif
 
 // The test hook: a folder that holds the seven files in place of the fixed one, so that an
@@ -32,7 +34,7 @@ QString withSeparator(QString folder)
 QString startingFolder()
 {
     const QString test = qEnvironmentVariable(kTestFolderVariable);
-    return test.isEmpty() ? kDefaultRoot + kFolder : withSeparator(test);
+    return test.isEmpty() ? defaultRoot() + soundFolder() : withSeparator(test);
 }
 
 QString pathIn(const QString &folder, Cue cue)
@@ -70,7 +72,7 @@ CuePlayer *player() { return state().player; }
 
 void setSoundRoot(const QString &root)
 {
-    state().folder = withSeparator(root) + kFolder;
+    state().folder = withSeparator(root) + soundFolder();
     state().encodePaths();
 }
 

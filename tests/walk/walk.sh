@@ -84,6 +84,9 @@ look() {
   seen="no screen"
   [ "$(wc -l <<<"$lines")" -eq 1 ] && [ -n "$lines" ] || { seen="$(wc -l <<<"$lines") screens"; return 1; }
   read -r win wx wy <<<"$lines"
+  # A window the window manager has not yet framed still stands where its frame will go: its
+  # place is final once the manager has set its WM_STATE.
+  xprop -id "$win" WM_STATE 2>/dev/null | grep -q 'Normal' || { seen="a screen not yet managed"; return 1; }
   import -window root -crop "632x453+$wx+$wy" +repage "$work/shot.png" 2>/dev/null || return 1
   seen=$("$PROBE" screen "$work/shot.png" "$work/gallery")
 }
@@ -255,6 +258,7 @@ walk_course() {
 # read_counts "ANSWERED CORRECT": the quiz's count lines read so, within a few seconds.
 read_counts() {
   counts_are() {
+    look || return 1
     import -window root -crop "632x453+$wx+$wy" +repage "$work/counts.png" 2>/dev/null &&
       counts=$("$PROBE" counts "$work/counts.png") && [ "$counts" = "$1" ]
   }
