@@ -9,19 +9,14 @@ top=$(cd "$(dirname "$0")" && pwd)
 source "$top/scripts/setup.sh"
 
 quorvel_install_packages "${QUORVEL_PACKAGES[@]}"
+quorvel_build "$top"
 builds=("$top/build")
 if [ "${QUORVEL_SKIP_SANITIZERS:-0}" = 1 ] && [ "${CI:-}" != true ]; then
   echo "QUORVEL_SKIP_SANITIZERS=1: the sanitizer build and the fuzzer are left out"
-  quorvel_build "$top"
 else
-  # The two builds side by side: while one links or waits on a single target, the other keeps the
-  # cores busy. The sanitizer build's lines start with "asan: ".
-  ( quorvel_build_sanitized "$top" 2>&1 | sed -u 's/^/asan: /' ) &
-  sanitized=$!
-  status=0
-  quorvel_build "$top" || status=$?
-  wait "$sanitized" || status=$?
-  [ "$status" -eq 0 ] || exit "$status"
+  # One build after the other: side by side, four compilers on two cores took longer (measured:
+  # 12 min 50 s against 11 min 13 s for the two in turn).
+  quorvel_build_sanitized "$top"
   builds+=("$top/build-asan")
 fi
 
