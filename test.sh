@@ -14,6 +14,14 @@ builds=("$top/build")
 if [ "${QUORVEL_SKIP_SANITIZERS:-0}" = 1 ] && [ "${CI:-}" != true ]; then
   echo "QUORVEL_SKIP_SANITIZERS=1: the sanitizer build and the fuzzer are left out"
 else
+  # The walks from outside wait on the program more than they work: they walk now, on the plain
+  # build, while the sanitizer build compiles, and the CTest run below reports what they found.
+  export QUORVEL_WALK_RESULTS="$top/build/walk-results"
+  rm -rf "$QUORVEL_WALK_RESULTS"
+  mkdir -p "$QUORVEL_WALK_RESULTS"
+  (cd "$top/build" && QUORVEL_WALK_EARLY=1 exec setsid ctest -L '^walk$' >"$QUORVEL_WALK_RESULTS/ctest.log" 2>&1) &
+  walks=$!
+  trap 'kill -- -"$walks" 2>/dev/null' EXIT
   # One build after the other: side by side, four compilers on two cores took longer (measured:
   # 12 min 50 s against 11 min 13 s for the two in turn).
   quorvel_build_sanitized "$top"

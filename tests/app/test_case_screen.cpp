@@ -15,6 +15,7 @@
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "support/screen_set_fixture.h"
+#include "support/widget_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -371,20 +372,6 @@ TEST_F(CaseScreenTest, TheCreditLineStartsRightOfTheScreenAndMovesLeftByItself)
     const int before = line->ticker().left();
     ASSERT_TRUE(runEventsUntil([&] { return line->ticker().left() != before; }));
     EXPECT_EQ(line->ticker().left(), before - 255);
-}
-
-// Presses a key on whatever has the focus, as the keyboard would.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-}
-
-QString focused()
-{
-    QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(none)");
 }
 
 bool waitForFocusIn(QWidget *window)

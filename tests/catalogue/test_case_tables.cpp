@@ -20,7 +20,7 @@ namespace {
 constexpr std::array<int, 28> kMarkCounts = {8,  15, 9, 10, 9, 10, 11, 10, 9, 18, 34, 19, 7, 8,
                                              14, 5,  8, 10, 5, 12, 9,  6,  5, 4,  8,  9,  4, 8};
 
-TEST(SweepTables, EveryRowHasItsMarksInBothPhases)
+TEST(CaseSweepRows, EveryRowHasItsMarksInBothPhases)
 {
     for (int n = 0; n <= 27; ++n) {
         const SweepConfig &c = n == 0 ? titleSweep() : caseRecord(n).sweep();
@@ -36,7 +36,7 @@ TEST(SweepTables, EveryRowHasItsMarksInBothPhases)
     }
 }
 
-TEST(SweepTables, CaseOneBeepsEarlierInPhaseTwoAtThreeMarks)
+TEST(CaseSweepRows, CaseOneBeepsEarlierInPhaseTwoAtThreeMarks)
 {
     const SweepConfig &c = caseRecord(1).sweep();
     std::set<std::pair<int, int>> differ;
@@ -46,7 +46,7 @@ TEST(SweepTables, CaseOneBeepsEarlierInPhaseTwoAtThreeMarks)
     EXPECT_EQ(differ, (std::set<std::pair<int, int>>{{4200, 4100}, {4700, 4600}, {5100, 5000}}));
 }
 
-TEST(SweepTables, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
+TEST(CaseSweepRows, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
 {
     const SweepConfig &c = caseRecord(11).sweep();
     for (const std::span<const BeatMark> list : {c.uncoverMarks, c.sweepMarks}) {
@@ -64,7 +64,7 @@ TEST(SweepTables, CaseElevenBeepsTwiceThenSoundsTheFlatLineAlarm)
     }
 }
 
-TEST(SweepTables, FlagsAndGeometryDifferOnlyWhereTheRowsSaySo)
+TEST(CaseSweepRows, FlagsAndGeometryDifferOnlyWhereTheRowsSaySo)
 {
     for (int n = 0; n <= 27; ++n) {
         const SweepConfig &c = n == 0 ? titleSweep() : caseRecord(n).sweep();
@@ -88,7 +88,7 @@ TEST(SweepTables, FlagsAndGeometryDifferOnlyWhereTheRowsSaySo)
     EXPECT_EQ(caseRecord(26).sweep().barLimitSweep, 19000);
 }
 
-TEST(SweepTables, TitleCaseSixteenAndCaseTwentyFourShareOneList)
+TEST(CaseSweepRows, TitleCaseSixteenAndCaseTwentyFourShareOneList)
 {
     const auto positions = [](const SweepConfig &c) {
         std::vector<int> p;

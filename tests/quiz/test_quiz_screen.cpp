@@ -20,6 +20,7 @@
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "support/caliper_mouse.h"
+#include "support/widget_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -578,20 +579,6 @@ TEST(QuizArrival, EveryArrivalStartsAFreshQuizAndAFocusChangeDoesNot)
     sound::setPlayer(nullptr);
 }
 
-
-// Presses a key on whatever has the focus, as the keyboard would.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-}
-
-QString focused()
-{
-    QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(none)");
-}
 
 // A whole quiz by keyboard alone, once for each option: Enter draws, and an Enter too many after
 // the draw only chooses the first option; the arrows choose, Tab leads to OK, and after OK the

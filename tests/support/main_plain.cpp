@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
+#include "support/test_main.h"
 
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
-#include <gtest/gtest.h>
+
+#include "support/test_main.h"
 
 #include <cstdlib>
 
@@ -12,5 +13,5 @@ int main(int argc, char **argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -23,12 +23,8 @@ export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 pids=() passed=0
 
 cleanup() {
-  local i
   # The programs before their displays, the last started first.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null
-    wait "${pids[i]}" 2>/dev/null
-  done
+  stop_started
   if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "desktop: the program's output is in $work" >&2; fi
 }
 trap cleanup EXIT
@@ -37,30 +33,7 @@ fail() {
   echo "desktop: FAILED: $*" >&2
   exit 1
 }
-
-# until_true SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; status 1 after SECONDS.
-until_true() {
-  local limit=$(( $(date +%s%N) / 1000000 + $1 * 1000 )); shift
-  until "$@"; do
-    [ "$(( $(date +%s%N) / 1000000 ))" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
-
-# start_display NAME [wm]: a display of its own, its number in $NAME, with openbox if asked.
-start_display() {
-  local fd_file=$work/display-$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >"$work/xvfb-$1.txt" 2>&1 &
-  pids+=($!)
-  until_true 20 test -s "$fd_file" || fail "Xvfb did not start"
-  printf -v "$1" ':%s' "$(head -n 1 "$fd_file")"
-  if [ "${2:-}" = wm ]; then
-    DISPLAY=${!1} openbox >"$work/openbox-$1.txt" 2>&1 &
-    pids+=($!)
-    until_true 20 wm_running "${!1}" || fail "openbox did not start"
-  fi
-}
-wm_running() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+source "$(dirname "$0")/display.sh"
 
 # start_program NAME DISPLAY [USER]: the program started, its process id in $NAME.
 start_program() {

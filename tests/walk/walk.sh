@@ -12,15 +12,33 @@
 set -uo pipefail
 mode=${1:?usage: walk.sh course|random}
 : "${QUORVEL:?}" "${GALLERY_TOOL:?}" "${PROBE:?}" "${PING:?}"
+
+# test.sh walks early, beside the sanitizer build: there QUORVEL_WALK_RESULTS names a folder and
+# QUORVEL_WALK_EARLY=1 makes this run walk and keep its output and status in that folder. Its later
+# CTest run over both builds then reports what the walk found, waiting for it if still under way.
+results=${QUORVEL_WALK_RESULTS:-}
+if [ -n "$results" ] && [ "${QUORVEL_WALK_EARLY:-0}" = 1 ]; then
+  : >"$results/$mode.started"
+  env -u QUORVEL_WALK_RESULTS -u QUORVEL_WALK_EARLY bash "$0" "$mode" >"$results/$mode.log" 2>&1
+  status=$?
+  echo "$status" >"$results/$mode.status.new" && mv "$results/$mode.status.new" "$results/$mode.status"
+  cat "$results/$mode.log"
+  exit "$status"
+elif [ -n "$results" ] && [ -e "$results/$mode.started" ]; then
+  until [ -e "$results/$mode.status" ]; do sleep 1; done
+  echo "walk: walked early, beside the sanitizer build; its output:"
+  cat "$results/$mode.log"
+  exit "$(cat "$results/$mode.status")"
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-walk.XXXXXX")
 export QUORVEL_TEST_SOUND_DIR=$work/tones
 unset QT_QPA_PLATFORM SDL_AUDIODRIVER SDL_DISKAUDIOFILE
-app='' wm='' xv='' passed=0
+app='' pids=() passed=0
 
 cleanup() {
-  local pid
-  for pid in $app $wm $xv; do kill "$pid" 2>/dev/null; done
-  for pid in $app $wm $xv; do wait "$pid" 2>/dev/null; done
+  # The program before its display.
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; fi
+  stop_started
   if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "walk: what it saw and heard is in $work" >&2; fi
 }
 trap cleanup EXIT
@@ -32,27 +50,14 @@ fail() {
 step() { printf '%6.1f s  %s\n' "$(( $(date +%s%N) / 1000000 - t0 ))e-3" "$*"; }
 t0=$(( $(date +%s%N) / 1000000 ))
 
-# until SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; status 1 after SECONDS.
-until_true() {
-  local limit=$(( $(date +%s%N) / 1000000 + $1 * 1000 )); shift
-  until "$@"; do
-    [ "$(( $(date +%s%N) / 1000000 ))" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/display.sh"
 
 # ---- The display ----
 
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-  xv=$!
-  until_true 20 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  openbox >"$work/openbox.txt" 2>&1 &
-  wm=$!
-  until_true 20 wm_running || fail "openbox did not start"
+open_display() {
+  start_display display wm
+  export DISPLAY=$display
 }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # ---- The program's windows ----
 
@@ -166,7 +171,7 @@ readonly INDEX_LABEL_5='100 300' DRAW='384 372' OK='384 372' OPTION_1='60 216' B
 walk_course() {
   "$GALLERY_TOOL" "$work/gallery" >"$work/gallery.txt" 2>&1 || fail "quorvel-gallery failed"
   step "gallery written"
-  start_display
+  open_display
   step "display started"
   start_program
   wait_screen title 60
@@ -336,7 +341,7 @@ click_anywhere() {
   xdotool mousemove "$((wx + x))" "$((wy + y))" click 1
 }
 walk_random() {
-  start_display
+  open_display
   start_program dummy
   wait_screen title 60
   local end=$(( $(date +%s) + RANDOM_SECONDS )) r keys=(Tab Tab space Return Escape)
