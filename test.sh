@@ -21,7 +21,7 @@ else
   mkdir -p "$QUORVEL_WALK_RESULTS"
   (cd "$top/build" && QUORVEL_WALK_EARLY=1 exec setsid ctest -L '^walk$' >"$QUORVEL_WALK_RESULTS/ctest.log" 2>&1) &
   walks=$!
-  trap 'kill -- -"$walks" 2>/dev/null' EXIT
+  trap 'kill -- -"$walks" 2>/dev/null || true' EXIT
   # One build after the other: side by side, four compilers on two cores took longer (measured:
   # 12 min 50 s against 11 min 13 s for the two in turn).
   quorvel_build_sanitized "$top"
