@@ -388,7 +388,7 @@ constexpr auto kCases = std::to_array<CaseRecord>({
      .pictureSlots = listed({px(633, 109), px(631, 105), same(2), same(2), same(2),
                              same(2), same(2), same(2), same(2), same(2)}),
      .trace = {.rhythm = PulselessElectricalActivity, .beats = "IIII"}},
-    // PR 0.09 s into a delta wave, wide QRS.
+    // A short PR (0.085 s) into a delta wave that slurs the R's upstroke, wide QRS.
     {.number = 27, .screen = "Form31", .title = "病历27  预激综合症", .titleLeft = 1800, .titleCentred = false,
      .nextCaption = "测验题", .itemPicture = kSevenSlotItemPictures, .texts = texts(27, {{RR, "27.PP"}, {AR, "27.VR"}}),
      .monitor = sweepRow(10400, 10400, 10400, Cover, kCase27Marks, {.barClickHides = true}),
