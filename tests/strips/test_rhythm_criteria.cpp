@@ -1338,6 +1338,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, LeftBundleBranchBlockStrip,
 TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
 {
     const Strip s(ofCase(27));
+    const TraceReader fine(renderStrip({27, 1}, 2.0));
     int checked = 0;
     for (std::size_t i = 0; i < s.beats.size(); ++i) {
         const Beat &b = s.beats[i];
@@ -1359,13 +1360,19 @@ TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
         EXPECT_GT(s.trace.level(b.qrs.first - 1) - s.trace.level(deltaStart), 0.12) << "rising along it";
         EXPECT_GE(seconds(b.end - deltaStart), 0.11) << "wide QRS";
         // The delta wave is the slurred start of the R, not a hump of its own before it (which
-        // reads as a notched P wave): from its start the trace climbs all the way to the R's top.
-        int top = b.qrs.first;
-        while (s.trace.column(top + 1).top < s.trace.column(top).top)
-            ++top;
-        for (int x = deltaStart + 1; x <= top; ++x)
-            EXPECT_GE(s.trace.level(x), s.trace.level(x - 1) - 0.5 / kPxPerMv)
-                << "the upstroke falls back at column " << x << ", before the R at column " << top;
+        // reads as a notched P wave): from its start the trace climbs ever more steeply into the
+        // R's stroke, nowhere levelling off on the way. Read at twice the resolution, where a
+        // crest as short as the delta's own would show.
+        int start = 2 * deltaStart - 3; // the dip between the P wave and the delta wave
+        for (int x = start; x <= 2 * b.qrs.first; ++x)
+            if (fine.level(x) <= fine.level(start))
+                start = x;
+        double steepest = 0; // mV a column
+        for (int x = start + 1; x <= 2 * b.qrs.first; ++x) {
+            const double rise = fine.level(x) - fine.level(x - 1);
+            EXPECT_GE(rise, steepest / 2) << "the upstroke levels off at column " << x / 2.0 << ", before the R";
+            steepest = std::max(steepest, rise);
+        }
         ++checked;
     }
     EXPECT_GE(checked, 4);
