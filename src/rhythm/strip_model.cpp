@@ -159,7 +159,8 @@ void addUndulation(std::vector<Wave> &out, const std::vector<double> &times, con
     for (std::size_t i = 0; i < times.size(); ++i) {
         const double before = i > 0 ? times[i] - times[i - 1] : (times.size() > 1 ? times[1] - times[0] : 0.1);
         const double after = i + 1 < times.size() ? times[i + 1] - times[i] : before;
-        out.push_back({times[i], amplitudes[i], before, after, i < profiles.size() ? profiles[i] : WaveProfile::Smooth});
+        const WaveProfile profile = i < profiles.size() ? profiles[i] : WaveProfile::Smooth;
+        out.push_back({times[i], amplitudes[i], before, after, profile});
     }
 }
 
@@ -260,7 +261,7 @@ void Builder::addComplexes()
         // The first P′ of a run of ectopic atrial beats comes early, on the T wave of the beat
         // before it. That T ends a little sooner (its QT some hundredths of a second shorter), so
         // that the P′ peaks just past it, on its down-slope, and notches it rather than merging
-        // with its crest: the one P′ of the run that shows, and plainly not the sinus P.
+        // with its crest: the run's start shows its P′, plainly not a sinus P.
         if (i + 2 < beats.size() && b.kind != 'A' && beats[i + 1].kind == 'A' && beats[i + 2].kind == 'A' &&
             !t.empty()) {
             const ComplexShape next = shapeOf('A', row.conducted);

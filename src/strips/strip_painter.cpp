@@ -268,9 +268,8 @@ public:
 
 private:
     // Whether an atrial wave stands on the T wave (or the ST segment) of a beat before it: the T
-    // still runs under its apex.
-    // A P wave whose apex lies on a T wave rides on it; so does an atrial P′ that starts on one
-    // and peaks as the T ends, notching its down-slope (the early P′ that opens a run).
+    // still runs under its apex, or, for an atrial P′, under its onset (the early P′ that opens a
+    // run starts on the T and peaks as the T ends, notching its down-slope).
     bool onTWave(const AtrialInfo &a) const
     {
         const bool atrialPrime = a.beat >= 0 && m_strip.beats[static_cast<std::size_t>(a.beat)].kind == 'A';
