@@ -58,18 +58,6 @@ consteval CaseTexts texts(int number, std::initializer_list<SameText> same = {})
     return t;
 }
 
-// Cases whose seven strip items all show one text.
-consteval CaseTexts stripItemsShow(int number, std::string_view key)
-{
-    CaseTexts t = texts(number);
-    const std::optional<TextKey> shared = readKey(key);
-    if (!shared)
-        throw "not a text key";
-    for (const CaseItem item : kStripItems)
-        t[itemIndex(item)] = *shared;
-    return t;
-}
-
 // A case's picture slots as listed: px(w, h) a picture at Top 720, top600(w, h) a taller one at
 // Top 600 (sizes in pixels), same(n) the picture of the lower slot n again, at its size and Top.
 constexpr PictureSlot px(int width, int height) { return {width, height, kStripTop, 0}; }
@@ -381,14 +369,17 @@ constexpr auto kCases = std::to_array<CaseRecord>({
                              px(631, 107), top600(632, 112), same(3), same(4), top600(632, 112)}),
      .trace = {.rhythm = LeftBundleBranchBlock, .beats = "NNNNNNNNN", .cadence = {"012345678"},
                .emphasis = "..O..O..."}},
-    // Slow, wide, slowing complexes, no P waves.
+    // Slow, wide, slowing complexes, no P waves. One paragraph, shown by the atrial items and, with a
+    // blank in front, as the summary, says what the strip shows and that only the bedside finds
+    // whether the pulse is missing; the QRS, the ventricular rhythm and the RR interval, which the
+    // strip lets a student measure, say what they measure in texts of their own.
     {.number = 26, .screen = "Form27", .title = "病历26  无搏动心电", .nextCaption = "病历27",
-     .texts = stripItemsShow(26, "26.P"), .music = Cue::MusicB, .creditsMs = 200,
+     .texts = texts(26, {{PP, "26.P"}, {PR, "26.P"}, {AR, "26.P"}}), .music = Cue::MusicB, .creditsMs = 200,
      .monitor = sweepRow(19000, 19000, 19000, Bar, kCase26Marks),
      .pictureSlots = listed({px(633, 109), px(631, 105), same(2), same(2), same(2),
                              same(2), same(2), same(2), same(2), same(2)}),
      .trace = {.rhythm = PulselessElectricalActivity, .beats = "IIII"}},
-    // PR 0.09 s into a delta wave, wide QRS.
+    // A short PR (0.085 s) into a delta wave that slurs the R's upstroke, wide QRS.
     {.number = 27, .screen = "Form31", .title = "病历27  预激综合症", .titleLeft = 1800, .titleCentred = false,
      .nextCaption = "测验题", .itemPicture = kSevenSlotItemPictures, .texts = texts(27, {{RR, "27.PP"}, {AR, "27.VR"}}),
      .monitor = sweepRow(10400, 10400, 10400, Cover, kCase27Marks, {.barClickHides = true}),

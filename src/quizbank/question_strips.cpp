@@ -83,8 +83,9 @@ const auto kStrips = std::to_array<ecg::StripDescription>({
      .retrograde = 0.01, .start = 1.0},
     // 22 ventricular trigeminy
     {.rhythm = VentricularTrigeminy, .rate = 75, .pattern = "NNV", .couplings = kQ22Couplings, .start = 0.3},
-    // 23 multifocal ventricular premature beats: three foci, three couplings
-    {.rhythm = MultifocalVentricularPrematureBeats, .rate = 72, .pattern = "NNVNNWNNU", .couplings = kQ23Couplings,
+    // 23 multifocal ventricular premature beats: three foci, three couplings, after two, three and one
+    // sinus beats: no fixed pattern
+    {.rhythm = MultifocalVentricularPrematureBeats, .rate = 72, .pattern = "NNVNNNWNUNNN", .couplings = kQ23Couplings,
      .start = 0.2},
     // 24 ventricular bigeminy
     {.rhythm = VentricularBigeminy, .rate = 70, .pattern = "NV", .couplings = kQ24Couplings, .start = 1.5},

@@ -51,8 +51,9 @@ constexpr auto kTraits = std::to_array<RhythmTraits>({
     {.rhythm = LeftBundleBranchBlock, .conducted = LeftBundle, .lead = "V1"},
     // Slow, wide complexes, no P waves.
     {.rhythm = PulselessElectricalActivity, .ownBeat = "I", .atrial = Silent},
-    // A short PR into a delta wave, wide QRS.
-    {.rhythm = PreExcitation, .conducted = Preexcited, .pr = 0.09},
+    // A short PR into a delta wave, wide QRS: the P wave's last hundredths of a second run on into
+    // the delta wave, with no PR segment between them.
+    {.rhythm = PreExcitation, .conducted = Preexcited, .pr = 0.085},
 });
 static_assert(std::tuple_size_v<decltype(kTraits)> == kRhythmCount, "one row for each rhythm");
 

@@ -36,10 +36,13 @@ constexpr Wave kLeftBundleQrs[] = {
 };
 constexpr Wave kLeftBundleT[] = {{0.340, 0.36, 0.170, 0.075, Smooth}}; // rises from an elevated ST
 
+// The delta wave: the QRS starts with a slow, straight climb (conduction through the ventricular
+// muscle from the accessory pathway) that runs on, ever steeper and without a break, into the R
+// of the impulse that comes down the bundle branches: the R's upstroke, slurred at its foot.
 constexpr Wave kPreexcitedQrs[] = {
-    {0.050, 0.28, 0.050, 0.040, WaveProfile::Straight}, // delta wave: the slurred upstroke
-    {0.080, 0.80, 0.022, 0.024, Smooth},                // R
-    {0.112, -0.20, 0.012, 0.024, Smooth},               // S
+    {0.052, 0.26, 0.052, 0.084, WaveProfile::Straight}, // delta wave: the slurred upstroke
+    {0.094, 0.85, 0.046, 0.020, Smooth},                // R, rising out of it
+    {0.114, -0.20, 0.012, 0.022, Smooth},               // S
 };
 constexpr Wave kPreexcitedT[] = {{0.340, -0.14, 0.090, 0.070, Smooth}};
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 namespace ecg {
@@ -151,12 +152,15 @@ void addShifted(std::vector<Wave> &out, std::span<const Wave> shape, double onse
 
 // A run of alternating crests and troughs at the given extreme times, each wave reaching
 // from its neighbour's apex to the next: a continuous undulation (f waves, fibrillation).
-void addUndulation(std::vector<Wave> &out, const std::vector<double> &times, const std::vector<double> &amplitudes)
+// Each wave rounded, or as `profiles` says.
+void addUndulation(std::vector<Wave> &out, const std::vector<double> &times, const std::vector<double> &amplitudes,
+                   const std::vector<WaveProfile> &profiles = {})
 {
     for (std::size_t i = 0; i < times.size(); ++i) {
         const double before = i > 0 ? times[i] - times[i - 1] : (times.size() > 1 ? times[1] - times[0] : 0.1);
         const double after = i + 1 < times.size() ? times[i + 1] - times[i] : before;
-        out.push_back({times[i], amplitudes[i], before, after, WaveProfile::Smooth});
+        const WaveProfile profile = i < profiles.size() ? profiles[i] : WaveProfile::Smooth;
+        out.push_back({times[i], amplitudes[i], before, after, profile});
     }
 }
 
@@ -221,6 +225,11 @@ void Builder::placeBeats(const std::vector<double> &columns, std::string_view ma
     }
 }
 
+// A run's first P′ peaks this long after the end of the T wave it notches; that T comes at most
+// this much sooner for it.
+constexpr double kPastT = 0.01;
+constexpr double kSoonerAtMost = 0.05;
+
 void Builder::addComplexes()
 {
     const std::vector<BeatInfo> &beats = model.beats;
@@ -241,12 +250,29 @@ void Builder::addComplexes()
         const double s = std::clamp(std::sqrt(rr), 0.55, 1.1);
         const double qrsLength = groupEnd(complex.qrs);
         const double tScale = row.tScale * vary(random, 0.05);
-        b.tEnd = b.qrsEnd;
+        std::vector<Wave> t;
         for (Wave w : complex.t) {
             w.at = b.qrsOnset + qrsLength + (w.at - qrsLength) * s;
             w.rise *= s;
             w.fall *= s;
             w.amplitude *= tScale;
+            t.push_back(w);
+        }
+        // The first P′ of a run of ectopic atrial beats comes early, on the T wave of the beat
+        // before it. That T ends a little sooner (its QT some hundredths of a second shorter), so
+        // that the P′ peaks just past it, on its down-slope, and notches it rather than merging
+        // with its crest: the run's start shows its P′, plainly not a sinus P.
+        if (i + 2 < beats.size() && b.kind != 'A' && beats[i + 1].kind == 'A' && beats[i + 2].kind == 'A' &&
+            !t.empty()) {
+            const ComplexShape next = shapeOf('A', row.conducted);
+            const double pApex = beats[i + 1].peak - mainPeakOffset(next) - row.ectopicPr +
+                                 atrialWaves(AtrialShape::Ectopic).front().at;
+            const double sooner = std::clamp(t.front().at + t.front().fall + kPastT - pApex, 0.0, kSoonerAtMost);
+            for (Wave &w : t)
+                w.at -= sooner;
+        }
+        b.tEnd = b.qrsEnd;
+        for (const Wave &w : t) {
             model.waves.push_back(w);
             b.tEnd = std::max(b.tEnd, w.end());
         }
@@ -388,17 +414,35 @@ void Builder::addFlutter()
     }
 }
 
-// Fibrillation of the atria: small f waves of changing size at 350 to 550 per minute.
+// Fibrillation of the atria: fine f waves at 350 to 600 per minute, no two alike. Crest follows
+// crest after a short cycle (0.100 to 0.116 s) or a long one (0.148 to 0.170 s), mixed at random; the
+// trough between two crests stands anywhere from 0.38 to 0.62 of the way across, so that some
+// waves lean forward and some back; some come to a point, others are rounded. Their size, trough
+// to crest, waxes and wanes over about a second and varies again from one wave to the next, from
+// 0.045 to 0.195 mV: fine beside the QRS, yet plain to see, and never so steep as to widen it.
 void Builder::addFibrillation()
 {
+    const double phase = random.between(0, 2 * std::numbers::pi);
+    auto profile = [&] { return random.uniform() < 0.4 ? WaveProfile::Straight : WaveProfile::Smooth; };
     std::vector<double> times, amplitudes;
-    double sign = 1;
-    for (double t = -0.3; t < kStripSeconds + 0.3; t += random.between(0.055, 0.085)) {
-        times.push_back(t);
-        amplitudes.push_back(sign * random.between(0.03, 0.09));
-        sign = -sign;
+    std::vector<WaveProfile> profiles;
+    for (double crest = -0.3; crest < kStripSeconds + 0.3;) {
+        // the wave's size from trough to crest, waxing and waning, and the share of it above the
+        // baseline
+        const double swell = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * crest / 1.1 + phase);
+        const double size = 0.045 + 0.15 * std::clamp(swell + random.between(-0.4, 0.4), 0.0, 1.0);
+        const double up = random.between(0.4, 0.6);
+        times.push_back(crest);
+        amplitudes.push_back(up * size);
+        profiles.push_back(profile());
+        // short and long cycles mixed at random
+        const double cycle = random.uniform() < 0.5 ? random.between(0.100, 0.116) : random.between(0.148, 0.170);
+        times.push_back(crest + cycle * random.between(0.38, 0.62));
+        amplitudes.push_back(-(1 - up) * size);
+        profiles.push_back(profile());
+        crest += cycle;
     }
-    addUndulation(model.waves, times, amplitudes);
+    addUndulation(model.waves, times, amplitudes, profiles);
 }
 
 // Fibrillation of the ventricles: the crests at the marks, further crests where marks lie far

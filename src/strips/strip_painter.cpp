@@ -268,11 +268,13 @@ public:
 
 private:
     // Whether an atrial wave stands on the T wave (or the ST segment) of a beat before it: the T
-    // still runs under its apex.
+    // still runs under its apex, or, for an atrial P′, under its onset (the early P′ that opens a
+    // run starts on the T and peaks as the T ends, notching its down-slope).
     bool onTWave(const AtrialInfo &a) const
     {
+        const bool atrialPrime = a.beat >= 0 && m_strip.beats[static_cast<std::size_t>(a.beat)].kind == 'A';
         for (const BeatInfo &b : m_strip.beats)
-            if (b.hasComplex && b.qrsEnd <= a.apex && b.tEnd > a.apex)
+            if (b.hasComplex && b.qrsEnd <= a.apex && b.tEnd > (atrialPrime ? a.onset : a.apex))
                 return true;
         return false;
     }

@@ -61,13 +61,17 @@ constexpr const char *kTextTable[kCaseCount][kCaseItemCount] = {
     /* 23 */ {"34", "31", "4", "11", "28", "27", "=23.VR", "92", "29", "8", "139", "96"},
     /* 24 */ {"=13.P", "89", "=23.VR", "=20.PP", "=20.PP", "21", "=23.VR", "96", "20", "8", "99", "15"},
     /* 25 */ {"=13.P", "80", "=23.VR", "=20.PP", "=20.PP", "=24.PR", "=23.VR", "109", "20", "7", "97", "32"},
-    /* 26 */ {"124", "=26.P", "=26.P", "=26.P", "=26.P", "=26.P", "=26.P", "125", "62", "63", "39", "28"},
+    // Case 26's strip shows a slow, wide rhythm whose QRS and RR can be measured: its QRS, VR and RR
+    // say what they measure in texts of their own; the atrial items, with nothing to measure,
+    // share the paragraph.
+    /* 26 */ {"124", "23", "20", "=26.P", "35", "=26.P", "=26.P", "125", "62", "63", "39", "28"},
     /* 27 */ {"52", "39", "6", "18", "=27.PP", "16", "=27.VR", "72", "32", "5", "84", "89"},
 };
 
-// 236 texts, the three of case 11 that say what its two complexes show, case 18's atrial rhythm and
-// case 9's PP interval before its tachycardia.
-TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe241KeysTheCasesName)
+// 236 texts, the three of case 11 that say what its two complexes show, case 18's atrial rhythm,
+// case 9's PP interval before its tachycardia and the three of case 26 that say what its complexes
+// measure.
+TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe244KeysTheCasesName)
 {
     std::set<std::string> fileKeys;
     std::set<std::string_view> texts;
@@ -81,8 +85,8 @@ TEST(CaseTexts, TheFileHoldsOneTextForEachOfThe241KeysTheCasesName)
         for (const CaseItem item : kAllCaseItems)
             namedKeys.insert(textKeyName(record.textKey(item)));
     }
-    EXPECT_EQ(241u, caseTextEntries().size());
-    EXPECT_EQ(241u, texts.size());
+    EXPECT_EQ(244u, caseTextEntries().size());
+    EXPECT_EQ(244u, texts.size());
     EXPECT_EQ(namedKeys, fileKeys);
 }
 
@@ -161,15 +165,31 @@ TEST(CaseTexts, TheQuotedExamplesStandAsWritten)
         EXPECT_EQ(std::string_view(q.text), caseText(*parseTextKey(q.key))) << q.key;
 }
 
-TEST(CaseTexts, PulselessElectricalActivityShowsOneTextInEveryStripItem)
+TEST(CaseTexts, PulselessElectricalActivitySharesItsParagraphWithTheSummary)
 {
     const CaseRecord &record = caseRecord(26);
-    const std::string_view strip = record.text(CaseItem::P);
-    for (const CaseItem item : kStripItems)
+    const std::string_view paragraph = record.text(CaseItem::P);
+    for (const CaseItem item : {CaseItem::P, CaseItem::PP, CaseItem::PR, CaseItem::AR})
         EXPECT_EQ((TextKey{26, CaseItem::P}), record.textKey(item)) << caseItemName(item);
-    EXPECT_EQ(" " + std::string(strip), record.text(CaseItem::FEAT));
+    EXPECT_EQ(" " + std::string(paragraph), record.text(CaseItem::FEAT));
     EXPECT_EQ(" " + std::string(record.text(CaseItem::DIAG)), record.text(CaseItem::HEAD));
     EXPECT_EQ(63u, charCount(record.text(CaseItem::HEAD)));
+}
+
+// No strip shows whether a pulse is there: a slow wide rhythm on paper may be a ventricular escape
+// that perfuses. The paragraph and the treatment have the student feel for the pulse and treat
+// each finding: no pulse, as cardiac arrest; a pulse, as a symptomatic bradycardia.
+TEST(CaseTexts, PulselessElectricalActivityIsFoundAtTheBedside)
+{
+    const CaseRecord &record = caseRecord(26);
+    for (const CaseItem item : {CaseItem::P, CaseItem::TREAT}) {
+        const std::string_view text = record.text(item);
+        SCOPED_TRACE(std::string(text));
+        EXPECT_NE(std::string_view::npos, text.find("摸"));
+        EXPECT_NE(std::string_view::npos, text.find("无脉"));
+        EXPECT_NE(std::string_view::npos, text.find("有脉"));
+        EXPECT_NE(std::string_view::npos, text.find("心动过缓"));
+    }
 }
 
 void checkDiagnosis(const CaseRecord &record)

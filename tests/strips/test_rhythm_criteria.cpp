@@ -19,6 +19,7 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,35 @@ TEST_P(SinusArrestStrip, PauseIsNoWholeMultipleOfTheCycle)
 
 INSTANTIATE_TEST_SUITE_P(Strips, SinusArrestStrip, testing::ValuesIn(rows({12}, {SinusArrest})), rowName<StripRef>);
 
+// The turning points of the trace from column `from` to `to`, read off the middle of the ink:
+// alternating crests and troughs, each one pixel (0.03 mV) or more beyond the one before it; the
+// last, still open, left out.
+struct Extreme {
+    int x;        // the middle of a flat top or bottom
+    double level; // mV
+    bool cut;     // reached at `from`: where the stretch was cut, no wave's
+};
+
+std::vector<Extreme> extremesOf(const TraceReader &trace, int from, int to)
+{
+    const double step = 1 / kPxPerMv;
+    std::vector<Extreme> found;
+    bool rising = true;
+    int at = from, plateau = from;
+    for (int x = from + 1; x <= to; ++x) {
+        const double v = trace.level(x), last = trace.level(at);
+        if (rising ? v >= last : v <= last) {
+            plateau = v == last ? plateau : x;
+            at = x;
+        } else if (std::abs(v - last) >= step - 1e-9) {
+            found.push_back({(plateau + at) / 2, last, plateau == from});
+            rising = !rising;
+            at = plateau = x;
+        }
+    }
+    return found;
+}
+
 // ---- Supraventricular ectopy.
 
 struct RunRow {
@@ -393,6 +423,36 @@ TEST_P(ParoxysmalAtrialTachycardiaStrip, RunsRegularlyAtItsOwnRateBesideSinusBea
         EXPECT_GT(rr.back(), 0.6) << "sinus after it";
     } else {
         EXPECT_TRUE(rr.front() > 0.6 || rr.back() > 0.6) << "sinus on one side of the run";
+    }
+}
+
+// The P′ that starts a run shows, so that the run cannot be taken for junctional re-entry: it comes
+// early, on the down-slope of the sinus beat's T wave, and notches it. Between that beat and the
+// run's first, the last crest (the P′) rises a pixel and a half or more out of a dip that still
+// stands on the T, well off the baseline, unlike a sinus P's start.
+TEST_P(ParoxysmalAtrialTachycardiaStrip, ShowsTheRunsFirstPPrimeNotchingTheT)
+{
+    const Strip s(GetParam().ref);
+    const std::vector<double> rr = s.rrs();
+    int starts = 0;
+    for (std::size_t j = 2; j < s.beats.size(); ++j) {
+        if (!(rr[j - 1] < 0.45 && rr[j - 2] > 0.6))
+            continue;
+        ++starts;
+        SCOPED_TRACE(testing::Message() << "the run starting at column " << s.beats[j].qrs.peak);
+        std::vector<Extreme> turns = extremesOf(s.trace, s.beats[j - 1].end, s.beats[j].qrs.first - 1);
+        ASSERT_GE(turns.size(), 3u) << "a crest, a dip and a crest on the T wave";
+        if (turns.back().level < turns[turns.size() - 2].level)
+            turns.pop_back(); // the drop into the QRS
+        ASSERT_GE(turns.size(), 3u);
+        const Extreme &pPrime = turns.back(), &dip = turns[turns.size() - 2], &tTop = turns[turns.size() - 3];
+        EXPECT_GE(pPrime.level - dip.level, 1.5 / kPxPerMv) << "mV of notch";
+        EXPECT_GE(dip.level, 0.05) << "mV: the P′ rises from the T, not from the baseline";
+        EXPECT_GT(tTop.level, dip.level);
+        EXPECT_GE(seconds(s.beats[j].onset - dip.x), 0.08) << "the P′ comes well before its QRS";
+    }
+    if (GetParam().sinusOnBothSides) {
+        EXPECT_GE(starts, 1);
     }
 }
 
@@ -507,6 +567,67 @@ TEST_P(AtrialFibrillationStrip, HasIrregularRRNoPWavesAndFWaves)
     EXPECT_GT(off, between / 3);
     for (const Beat &b : s.beats)
         EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
+}
+
+// The f waves between the beats, after the T waves: a wave's size is its crest over the troughs
+// beside it; its spacing, crest to crest.
+struct FWaves {
+    std::vector<double> sizes;   // mV
+    std::vector<double> spacing; // s
+};
+
+FWaves fWavesOf(const Strip &s)
+{
+    FWaves f;
+    for (std::size_t i = 0; i + 1 < s.beats.size(); ++i) {
+        // after the T wave, which ends sooner the faster the rate
+        const int from = s.beats[i].qrs.last + columns(0.34 * std::sqrt(s.rr(i)));
+        const std::vector<Extreme> extremes = extremesOf(s.trace, from, s.beats[i + 1].qrs.first - columns(0.04));
+        // the crests, each over the troughs found beside it
+        int lastCrest = -1;
+        for (std::size_t k = 0; k < extremes.size(); ++k) {
+            const Extreme &e = extremes[k];
+            const bool crest = (k > 0 && e.level > extremes[k - 1].level) ||
+                               (k + 1 < extremes.size() && e.level > extremes[k + 1].level);
+            if (!crest || e.cut)
+                continue;
+            double troughs = 0;
+            int n = 0;
+            for (const std::size_t j : {k - 1, k + 1})
+                if (j < extremes.size() && !extremes[j].cut)
+                    troughs += extremes[j].level, ++n;
+            if (n == 0)
+                continue;
+            f.sizes.push_back(e.level - troughs / n);
+            if (lastCrest >= 0)
+                f.spacing.push_back(seconds(e.x - lastCrest));
+            lastCrest = e.x;
+        }
+    }
+    return f;
+}
+
+// Fibrillating atria fire chaotically: the f waves are neither one size nor evenly spaced. An
+// even ripple of one size reads as a regular atrial rhythm, flutter's or an artefact's.
+TEST_P(AtrialFibrillationStrip, HasFWavesOfChangingSizeAndSpacing)
+{
+    const Strip s(GetParam());
+    const FWaves f = fWavesOf(s);
+    ASSERT_GE(f.sizes.size(), 8u) << "f waves to be seen";
+    // each gap one f-f cycle: a gap over 0.2 s spans two, a small wave between them not read
+    std::vector<double> cycles = f.spacing;
+    std::erase_if(cycles, [](double gap) { return gap > 0.2; });
+    ASSERT_GE(cycles.size(), 4u);
+    const double rate = 60 / median(cycles);
+    EXPECT_GE(rate, 350);
+    EXPECT_LE(rate, 600);
+    EXPECT_GE(spread(cycles), 0.045) << "f waves evenly spaced, " << *std::min_element(cycles.begin(), cycles.end())
+                                     << " to " << *std::max_element(cycles.begin(), cycles.end()) << " s apart";
+    double variance = 0;
+    for (const double size : f.sizes)
+        variance += (size - mean(f.sizes)) * (size - mean(f.sizes)) / static_cast<double>(f.sizes.size());
+    EXPECT_GE(std::sqrt(variance) / mean(f.sizes), 0.28) << "f waves of one size, about " << mean(f.sizes) << " mV";
+    EXPECT_LE(*std::max_element(f.sizes.begin(), f.sizes.end()), 0.3) << "mV: fine f waves, not coarse ones";
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, AtrialFibrillationStrip, testing::ValuesIn(rows({4}, {AtrialFibrillation})),
@@ -769,6 +890,20 @@ TEST_P(MultifocalVentricularStrip, ShowDifferentShapesAndCouplings)
     EXPECT_LT(*low, 0) << "one focus points down";
     EXPECT_GT(*high, 0) << "another points up";
     EXPECT_GE(spread(couplings), GetParam().caseNumber > 0 ? 0.12 : 0.04) << "couplings that differ";
+    // Foci that fire when they will fall into no fixed pattern: premature beats every second or
+    // every third beat read as bigeminy or trigeminy (two alone, as their start).
+    std::vector<std::size_t> wide;
+    for (std::size_t i = 0; i < s.beats.size(); ++i)
+        if (!s.cut(s.beats[i]) && s.wide(s.beats[i]))
+            wide.push_back(i);
+    std::set<std::size_t> apart;
+    for (std::size_t k = 0; k + 1 < wide.size(); ++k)
+        apart.insert(wide[k + 1] - wide[k]);
+    if (wide.size() >= 3) {
+        EXPECT_GE(apart.size(), 2u) << "a premature beat every " << *apart.begin() << " beats";
+    } else {
+        EXPECT_GT(*apart.begin(), 3u) << "two premature beats " << *apart.begin() << " beats apart";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, MultifocalVentricularStrip,
@@ -1203,6 +1338,8 @@ INSTANTIATE_TEST_SUITE_P(Strips, LeftBundleBranchBlockStrip,
 TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
 {
     const Strip s(ofCase(27));
+    const TraceReader fine(renderStrip({27, 1}, 2.0));
+    int checked = 0;
     for (std::size_t i = 0; i < s.beats.size(); ++i) {
         const Beat &b = s.beats[i];
         if (b.end >= s.trace.width() - 1 || b.onset < columns(0.3))
@@ -1222,7 +1359,23 @@ TEST(PreExcitation, HasAShortPrADeltaWaveAndAWideQrs)
         EXPECT_GE(seconds(b.qrs.first - deltaStart), 0.03) << "a slow, slurred start: the delta wave";
         EXPECT_GT(s.trace.level(b.qrs.first - 1) - s.trace.level(deltaStart), 0.12) << "rising along it";
         EXPECT_GE(seconds(b.end - deltaStart), 0.11) << "wide QRS";
+        // The delta wave is the slurred start of the R, not a hump of its own before it (which
+        // reads as a notched P wave): from its start the trace climbs ever more steeply into the
+        // R's stroke, nowhere levelling off on the way. Read at twice the resolution, where a
+        // crest as short as the delta's own would show.
+        int start = 2 * deltaStart - 3; // the dip between the P wave and the delta wave
+        for (int x = start; x <= 2 * b.qrs.first; ++x)
+            if (fine.level(x) <= fine.level(start))
+                start = x;
+        double steepest = 0; // mV a column
+        for (int x = start + 1; x <= 2 * b.qrs.first; ++x) {
+            const double rise = fine.level(x) - fine.level(x - 1);
+            EXPECT_GE(rise, steepest / 2) << "the upstroke levels off at column " << x / 2.0 << ", before the R";
+            steepest = std::max(steepest, rise);
+        }
+        ++checked;
     }
+    EXPECT_GE(checked, 4);
 }
 
 // ---- Every question is held to its rhythm's criteria above, and no two strips are alike.
