@@ -3,6 +3,7 @@
 #include "base/fonts.h"
 #include "base/text.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,8 +13,9 @@
 namespace {
 
 constexpr int kLeftGroups = 4; // normal, sinus, atrial, junctional on the left; the rest on the right
-constexpr int kNameWidth = 128;
-constexpr int kCountWidth = 78;
+constexpr int kNameWidth = 150;
+constexpr int kCountWidth = 72;
+constexpr int kNameIndent = 8;
 
 const QColor kInk(0, 0, 0);
 const QColor kHeadingInk(0xFF, 0, 0); // the chart's red headings
@@ -115,8 +117,11 @@ void RhythmBars::paintEvent(QPaintEvent *)
         p.setFont(font());
         p.setPen(kInk);
         const QString name = QString::number(r.caseNumber) + QLatin1Char('.') + QString::fromStdString(rhythmName(r.caseNumber));
-        p.drawText(QRect(row.left() + 14, row.top(), kNameWidth - 14, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth - 14));
+        const QRect nameBox(row.left() + kNameIndent, row.top(), kNameWidth - kNameIndent - 4, row.height());
+        p.save();
+        p.setClipRect(nameBox);
+        p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(p.font()).elidedText(name, Qt::ElideRight, nameBox.width()));
+        p.restore();
         // The bar's frame is its full length, 100 %; the filled part the share right.
         const QRect frame = barFrame(r.caseNumber);
         p.fillRect(frame, band == ShareBand::Unseen ? bandColour(band).lighter(125) : QColor(0xFF, 0xFF, 0xFF));
@@ -140,7 +145,7 @@ void TotalsChart::setRuns(std::vector<RunRecord> runs)
     update();
 }
 
-QRectF TotalsChart::plotArea() const { return QRectF(44, 10, width() - 60, height() - 44); }
+QRectF TotalsChart::plotArea() const { return QRectF(44, 12, width() - 100, height() - 46); }
 
 QPointF TotalsChart::pointOf(std::size_t i) const
 {
@@ -164,9 +169,11 @@ void TotalsChart::paintEvent(QPaintEvent *)
     p.fillRect(good, QColor(0xFA, 0xEC, 0xC0));
     p.fillRect(best, QColor(0xCC, 0xEE, 0xCC));
     p.setPen(kAxis);
-    p.drawText(QRectF(area.right() - 60, bad.top() + 2, 56, 16), Qt::AlignRight | Qt::AlignTop, QStringLiteral("BAD"));
-    p.drawText(QRectF(area.right() - 60, good.top() + 1, 56, 16), Qt::AlignRight | Qt::AlignTop, QStringLiteral("GOOD"));
-    p.drawText(QRectF(area.right() - 60, best.top() - 16, 56, 16), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("BEST"));
+    // Each band named beside the plot, in the middle of its height; BEST at its line.
+    const QRectF names(area.right() + 6, 0, width() - area.right() - 6, 16);
+    p.drawText(names.translated(0, bad.center().y() - 8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BAD"));
+    p.drawText(names.translated(0, good.center().y() - 8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("GOOD"));
+    p.drawText(names.translated(0, best.center().y() - 8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BEST"));
 
     // The axes and the scale of points.
     p.setPen(QPen(kGridLine, 1, Qt::DotLine));

@@ -89,12 +89,13 @@ public:
         const int top = kChartPlace.top + row * kRowHeightTwips;
         strip = new StripCrop(screen);
         placeWidget(strip, {kChartPlace.left, top, kStripCropPx * kTwipsPerPixel, 107 * kTwipsPerPixel});
-        text = makeLabel(screen, "", {kChartPlace.left + kStripCropPx * kTwipsPerPixel + 180, top, 3540, 1200}, 10.5,
+        const int textLeft = kChartPlace.left + kStripCropPx * kTwipsPerPixel + 180;
+        text = makeLabel(screen, "", {textLeft, top, kChartPlace.left + kChartPlace.width - textLeft, 1020}, 10.5,
                          qbColor(0));
         text->setObjectName(QStringLiteral("Label%1").arg(4 + row));
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setWordWrap(true);
-        open = makeButton(screen, "", QString(), {7680, top + 360, 1680, 495});
+        open = makeButton(screen, "", QString(), {textLeft, top + 1080, 1680, 495});
         open->setObjectName(QStringLiteral("Command%1").arg(8 + row));
     }
     void show(const AnswerRecord *answer)
