@@ -204,11 +204,14 @@ bool HistoryStore::configure()
         return false;
     if (!m_inMemory) {
         // The log beside the file lets a reader and a writer (two copies of the program) work at
-        // once; FULL makes each commit reach the disk before OK's cue sounds.
+        // once. With it, NORMAL makes each commit survive the program killed at any moment (the
+        // log is in the system's hands once the commit returns); only a power cut may take back
+        // the last few answers, which FULL would keep at a disk flush, several milliseconds, on
+        // every OK.
         if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next() ||
             q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
             return false;
-        if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        if (!q.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
             return false;
     }
     return true;
