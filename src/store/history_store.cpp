@@ -318,6 +318,7 @@ bool HistoryStore::openFile()
             version = schemaVersion();
             if (version > kSchemaVersion) {
                 d.close();
+                d = QSqlDatabase(); // the last handle let go before the connection is removed
                 QSqlDatabase::removeDatabase(m_connection);
                 if (m_mode == Mode::Export) {
                     m_failure = QStringLiteral("made by a newer version of the program (schema %1)").arg(version);
@@ -333,14 +334,13 @@ bool HistoryStore::openFile()
         if (ok)
             return true;
         if (attempt == 0 && isBadFile(error) && m_mode == Mode::Session) {
+            d = QSqlDatabase();
             setAside(error.text());
             continue; // a new file where the bad one was
         }
         const QString reason = error.text().isEmpty() ? QStringLiteral("cannot be opened") : error.text();
-        {
-            QSqlDatabase closing = db();
-            closing.close();
-        }
+        d.close();
+        d = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
         if (m_mode == Mode::Export) {
             m_failure = isBadFile(error) ? QStringLiteral("not a readable history (%1)").arg(reason) : reason;
