@@ -145,7 +145,7 @@ QString problemMessage(const StoreProblem &p)
 QString HistoryStore::defaultPath()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_DATA_HOME counts as unset, as the XDG base directories have it.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Quorvel/history.sqlite");
