@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -189,6 +190,10 @@ int main(int argc, char **argv)
         return 1;
     }
     g_soundRoot = soundRoot.path();
+    // The children's learner history in a folder of the run's own, never the real home; the
+    // program opens it once the title has been painted.
+    const QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

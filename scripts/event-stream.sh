@@ -8,6 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 events=${1:-100000}
 seed=${2:-1}
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+# The learner history goes to a folder of the run's own, never the real home.
+XDG_DATA_HOME=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-stream.XXXXXX")
+export XDG_DATA_HOME
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 export QUORVEL_STREAM_EVENTS=$events QUORVEL_STREAM_SEED=$seed
 SECONDS=0
 set +e

@@ -3,10 +3,13 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
+# libqt6sql6-sqlite: Qt SQL's SQLite driver, which keeps the learner history (the headers of Qt SQL
+# come with qt6-base-dev).
 QUORVEL_PACKAGES=(
   build-essential cmake pkg-config
   clang libclang-rt-dev lld
   qt6-base-dev libsdl2-dev libsndfile1-dev
+  libqt6sql6-sqlite
   libgtest-dev googletest libbenchmark-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core
 )

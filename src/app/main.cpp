@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -23,6 +24,9 @@ void endWhenQtCannotStart(QtMsgType type, const QMessageLogContext &, const QStr
 
 int main(int argc, char *argv[])
 {
+    // --help, --export-history and bad usage end here, before any window or display is needed.
+    if (const std::optional<int> status = runWindowlessOptions(argc, argv))
+        return *status;
     const QtMessageHandler usual = qInstallMessageHandler(endWhenQtCannotStart);
     QApplication app(argc, argv);
     qInstallMessageHandler(usual);

@@ -2,13 +2,18 @@
 
 #include "base/fonts.h"
 #include "base/screen.h"
+#include "history/command_line.h"
+#include "store/history_store.h"
 #include "sound/play_cue.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,7 @@ Program::Program()
 
 Program::~Program()
 {
+    m_screens.setHistory(nullptr);
     if (qApp)
         qApp->removeEventFilter(this);
     sound::setBeforeBlocking({});
@@ -66,7 +72,10 @@ bool Program::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && qobject_cast<Screen *>(watched)) {
         qApp->removeEventFilter(this);
         // Once this paint has reached the window.
-        QTimer::singleShot(0, static_cast<QObject *>(this), [this] { prepareCues(); });
+        QTimer::singleShot(0, static_cast<QObject *>(this), [this] {
+            prepareCues();
+            openHistory();
+        });
     }
     return false;
 }
@@ -85,6 +94,64 @@ void Program::prepareCues()
             if ((musicIntervalMs(cue) > 0) == music)
                 cuePaths.push_back(sound::encodedCuePath(cue));
     m_player.prepare(cuePaths);
+}
+
+void Program::openHistory()
+{
+    if (m_history)
+        return;
+    m_history = std::make_unique<HistoryStore>(HistoryStore::defaultPath());
+    m_screens.setHistory(m_history.get());
+    const std::vector<StoreProblem> problems = m_history->takeProblems();
+    m_history->setProblemHandler([this](const StoreProblem &problem) { tell(problem); });
+    for (const StoreProblem &problem : problems)
+        tell(problem);
+}
+
+void Program::tell(const StoreProblem &problem)
+{
+    // Over the screen shown, as the quiz's message is; the screen's timers go on behind it.
+    QWidget *over = nullptr;
+    for (ScreenId id : allScreens())
+        if (Screen *s = m_screens.existing(id); s && s->isVisible())
+            over = s;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorvel"), problemMessage(problem), QMessageBox::Ok, over);
+    box.exec();
+}
+
+std::optional<int> runWindowlessOptions(int argc, char *argv[])
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string program = argc > 0 ? std::string(argv[0]) : std::string("quorvel");
+    const std::string name = program.substr(program.find_last_of('/') + 1);
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Start:
+        return std::nullopt;
+    case CommandLine::Action::Help:
+        std::fputs(usageText(name).c_str(), stdout);
+        return kExitSuccess;
+    case CommandLine::Action::BadUsage:
+        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usageText(name).c_str());
+        return kExitUsage;
+    case CommandLine::Action::ExportHistory:
+        break;
+    }
+    // Qt SQL loads its SQLite driver as a plugin: a core application, which needs no display.
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    const QString source = HistoryStore::defaultPath();
+    HistoryStore store(source, HistoryStore::Mode::Export);
+    if (!store.usable()) {
+        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), qPrintable(source), qPrintable(store.failure()));
+        return kExitFailure;
+    }
+    std::string error;
+    if (!store.exportCsv(line.file, error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), line.file.c_str(), error.c_str());
+        return kExitFailure;
+    }
+    return kExitSuccess;
 }
 
 void paintPendingChanges() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }

@@ -6,8 +6,10 @@
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "common/check.h"
+#include "history/history_log.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
+#include "record/record_screen.h"
 #include "title/title_screen.h"
 
 #include <QCoreApplication>
@@ -18,9 +20,48 @@ namespace {
 // as the screens were designed (60 and 345 twips).
 const QMargins kDesignFrame(4, 23, 4, 4);
 
+// The history the screens are given: the one set, or none yet.
+class HistoryRelay final : public HistoryLog {
+public:
+    HistoryLog *target = nullptr;
+
+    void quizAnswered(const QuizAnswerEvent &answer) override
+    {
+        if (target)
+            target->quizAnswered(answer);
+    }
+    void quizEnded(int correct, int answered) override
+    {
+        if (target)
+            target->quizEnded(correct, answered);
+    }
+    void caseVisited(int caseNumber, const std::vector<std::string> &items, std::int64_t msOnScreen) override
+    {
+        if (target)
+            target->caseVisited(caseNumber, items, msOnScreen);
+    }
+    CaseTallies caseTallies() override { return target ? target->caseTallies() : CaseTallies{}; }
+    std::vector<RunRecord> finishedRuns() override { return target ? target->finishedRuns() : std::vector<RunRecord>{}; }
+    std::vector<AnswerRecord> lastRunWrongAnswers() override
+    {
+        return target ? target->lastRunWrongAnswers() : std::vector<AnswerRecord>{};
+    }
+    bool exportCsv(const std::string &path, std::string &error) override
+    {
+        if (target)
+            return target->exportCsv(path, error);
+        error = "the history is not open";
+        return false;
+    }
+};
+
 } // namespace
 
-ScreenSet::ScreenSet(Clock &clock) : m_clock(clock) {}
+ScreenSet::ScreenSet(Clock &clock) : m_clock(clock), m_history(std::make_unique<HistoryRelay>()) {}
+
+void ScreenSet::setHistory(HistoryLog *history) { static_cast<HistoryRelay &>(*m_history).target = history; }
+
+HistoryLog &ScreenSet::history() { return *m_history; }
 
 ScreenSet::~ScreenSet()
 {
@@ -53,6 +94,8 @@ std::size_t ScreenSet::slot(ScreenId id)
         return kCaseCount + 1;
     case ScreenKind::Quiz:
         return kCaseCount + 2;
+    case ScreenKind::Record:
+        return kCaseCount + 3;
     case ScreenKind::Backdrop:
         break;
     }
@@ -64,12 +107,23 @@ std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
     switch (id.kind) {
     case ScreenKind::Title:
         return std::make_unique<TitleScreen>(*this);
-    case ScreenKind::Case:
-        return std::make_unique<CaseScreen>(*this, caseRecord(id.caseNumber));
+    case ScreenKind::Case: {
+        auto screen = std::make_unique<CaseScreen>(*this, caseRecord(id.caseNumber));
+        screen->setHistory(m_history.get());
+        return screen;
+    }
     case ScreenKind::Index:
         return std::make_unique<CaseIndexScreen>(*this);
-    case ScreenKind::Quiz:
-        return std::make_unique<QuizScreen>(*this, std::move(m_quizSource));
+    case ScreenKind::Quiz: {
+        auto screen = std::make_unique<QuizScreen>(*this, std::move(m_quizSource));
+        screen->setHistory(m_history.get());
+        return screen;
+    }
+    case ScreenKind::Record: {
+        auto screen = std::make_unique<RecordScreen>(*this);
+        screen->setHistory(m_history.get());
+        return screen;
+    }
     case ScreenKind::Backdrop:
         break;
     }

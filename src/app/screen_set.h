@@ -7,6 +7,7 @@
 #include <memory>
 
 class Backdrop;
+class HistoryLog;
 class Screen;
 class UniformSource;
 
@@ -23,6 +24,11 @@ public:
     // The source of the quiz's draw, given before the quiz is first shown; by default one seeded
     // from the clock. Tests give one that repeats itself.
     void setQuizSource(std::unique_ptr<UniformSource> source);
+
+    // Where the quiz, the case screens and the record keep and read the learner history. Until it
+    // is given (the program opens it once the title has been painted) nothing is kept.
+    void setHistory(HistoryLog *history);
+    HistoryLog &history();
 
     // Start-up: the black backdrop is shown; its one-shot timer shows the title about 1 ms later.
     void start();
@@ -51,7 +57,8 @@ private:
     Clock &m_clock;
     std::unique_ptr<UniformSource> m_quizSource;
     std::unique_ptr<Backdrop> m_backdrop;
-    // Title, cases 1..27, index, quiz.
-    std::array<std::unique_ptr<Screen>, 30> m_screens;
+    // Title, cases 1..27, index, quiz, record.
+    std::array<std::unique_ptr<Screen>, 31> m_screens;
+    std::unique_ptr<HistoryLog> m_history;
     bool m_ending = false;
 };

@@ -13,6 +13,8 @@ QString formName(ScreenId id)
         return QStringLiteral("Form30");
     case ScreenKind::Quiz:
         return QStringLiteral("Form29");
+    case ScreenKind::Record:
+        return QStringLiteral("Form32");
     }
     return {};
 }
@@ -24,5 +26,6 @@ std::vector<ScreenId> allScreens()
         ids.push_back(ScreenId::caseScreen(n));
     ids.push_back(ScreenId::index());
     ids.push_back(ScreenId::quiz());
+    ids.push_back(ScreenId::record());
     return ids;
 }

@@ -1,5 +1,7 @@
 #include "cases/case_screen.h"
 
+#include "history/history_log.h"
+
 #include "base/colour_conversion.h"
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -174,10 +176,16 @@ void CaseScreen::onLoad()
     m_monitor.sweep().resume();
 }
 
-void CaseScreen::onActivate() { m_monitor.sweep().activate(); }
+void CaseScreen::onActivate()
+{
+    m_arrivedMs = navigator().clock().elapsedMs();
+    m_pressed.clear();
+    m_monitor.sweep().activate();
+}
 
 void CaseScreen::press(CaseItem item)
 {
+    m_pressed.emplace_back(caseItemName(item));
     m_panels.press(item);
     showView();
 }
@@ -212,6 +220,9 @@ void CaseScreen::leaveTo(ScreenId target)
     clearCalipers(this);
     m_monitor.sweep().halt();
     m_music.switchOff();
+    if (m_history)
+        m_history->caseVisited(m_record.number, m_pressed, navigator().clock().elapsedMs() - m_arrivedMs);
+    m_pressed.clear();
     playCue(Cue::Stop, PlayMode::NoDefault);
     switchTo(target);
 }

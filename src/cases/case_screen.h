@@ -6,10 +6,13 @@
 #include "sound/music_loop.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 struct CaseRecord;
 class AnswerBox;
+class HistoryLog;
 class CaptionedFrame;
 class CreditsLine;
 class MonitorView;
@@ -60,6 +63,10 @@ public:
     // "病历检索": the case index.
     void goToIndex();
 
+    // Where each visit is recorded as the screen is left (the item buttons pressed, the time
+    // shown); none by default.
+    void setHistory(HistoryLog *history) { m_history = history; }
+
 protected:
     void onLoad() override;
     void onActivate() override;
@@ -82,4 +89,7 @@ private:
     std::array<QPushButton *, kCaseItemCount> m_buttons{};
     AnswerBox *m_answer = nullptr;
     std::optional<CaseItem> m_shownText;
+    HistoryLog *m_history = nullptr;
+    std::int64_t m_arrivedMs = 0;
+    std::vector<std::string> m_pressed; // the item buttons pressed on this visit, in order
 };

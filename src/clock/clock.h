@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,4 +27,6 @@ public:
     virtual ~Clock() = default;
     // A timer, off, that calls `tick` every `intervalMs` while it is on.
     virtual std::unique_ptr<Timer> makeTimer(std::string name, int intervalMs, std::function<void()> tick) = 0;
+    // Milliseconds on a steady count, for measuring how long something took (never the time of day).
+    virtual std::int64_t elapsedMs() const = 0;
 };

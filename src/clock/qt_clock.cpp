@@ -1,5 +1,6 @@
 #include "clock/qt_clock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -39,4 +40,14 @@ Clock &qtClock()
 {
     static QtClock clock;
     return clock;
+}
+
+std::int64_t QtClock::elapsedMs() const
+{
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
 }

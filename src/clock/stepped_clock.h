@@ -34,6 +34,7 @@ public:
 
     // Milliseconds since the clock was made.
     std::int64_t now() const { return m_now; }
+    std::int64_t elapsedMs() const override { return m_now; }
 
     // Moves time on by `ms`, running every tick due up to then.
     void advance(std::int64_t ms)

@@ -84,6 +84,8 @@ void CaseIndexScreen::open(const ChartTarget &target)
 {
     if (target.kind == ChartTarget::Kind::Quiz)
         openQuiz();
+    else if (target.kind == ChartTarget::Kind::Record)
+        openRecord();
     else if (target.kind == ChartTarget::Kind::Case)
         openCase(target.caseNumber);
 }
@@ -98,6 +100,12 @@ void CaseIndexScreen::openQuiz()
 {
     m_music.switchOff();
     switchTo(ScreenId::quiz());
+}
+
+void CaseIndexScreen::openRecord()
+{
+    m_music.switchOff();
+    switchTo(ScreenId::record());
 }
 
 void CaseIndexScreen::paintEvent(QPaintEvent *event)
@@ -118,7 +126,7 @@ void CaseIndexScreen::paintEvent(QPaintEvent *event)
 bool CaseIndexScreen::focusNextPrevChild(bool next)
 {
     // Until the keyboard has moved the focus, the label that holds it shows no frame; the first
-    // Tab then starts at the first case, the first Shift+Tab at "总测验".
+    // Tab then starts at the first case, the first Shift+Tab at "学习记录".
     QWidget *focused = focusWidget();
     const bool framed = std::any_of(m_clickable.begin(), m_clickable.end(),
                                     [focused](ClickableLabel *l) { return l == focused && l->showsFocusFrame(); });

@@ -63,6 +63,9 @@ constexpr std::array kHeadingLabels = {
     // The quiz box: pink, black text (the system's button-text colour), 宋体 21.75 pt, the pointing hand.
     ChartLabel{"Label34", "总测验", {7080, 120, 2295, 495}, kBorder, Centre, {kSongti, 21.75, false},
                0x00FF80FF, qbColor(0), ChartTarget::quiz()},
+    // The learner's record, in the style of "总测验", in the chart's free band along the bottom.
+    ChartLabel{"Label35", "学习记录", {2970, 6195, 1890, 495}, kBorder, Centre, {kSongti, 21.75, false},
+               0x00FF80FF, qbColor(0), ChartTarget::record()},
     heading("Label33",    "异常心电图", {5040,  240, 1575, 255}, kNoBorder, Left),   // abnormal ECG
     heading("Label31",    "自律性异常", {2040,  960, 1695, 255}, kNoBorder, Left),   // disorders of automaticity
     heading("Label32(0)", "其它",       {4920,  960, 2535, 375}, kBorder,   Centre), // others
@@ -103,7 +106,7 @@ constexpr std::array kLines = {
 };
 
 static_assert(kRhythmLabels.size() == 27);
-static_assert(kHeadingLabels.size() == 12);
+static_assert(kHeadingLabels.size() == 13);
 static_assert(kLines.size() == 22);
 
 // Label N opens case N, in order, as the screen's tab order relies on.

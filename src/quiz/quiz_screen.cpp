@@ -9,6 +9,7 @@
 #include "base/screen_label.h"
 #include "base/text.h"
 #include "calipers/caliper_overlay.h"
+#include "history/history_log.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
 #include "sound/play_cue.h"
@@ -224,6 +225,7 @@ void QuizScreen::drawQuestion()
     if (!m_progress.drawShown() || !m_progress.drawEnabled())
         return;
     const int question = m_progress.draw(*m_source);
+    m_wipeEndedMs.reset();
     for (QuizPictureBox *strip : m_strips) {
         strip->calipers()->setCalipersEnabled(false); // until the strip is wholly written
         strip->setWidthTwips(0);
@@ -273,12 +275,29 @@ void QuizScreen::checkAnswer()
         box.exec();
         return;
     }
+    record();
     focusOnward();
     playCue(result == OkResult::Right ? Cue::Right : Cue::Wrong, PlayMode::Sync);
     if (m_progress.endIfComplete()) {
         showProgress();
         focusOnward();
     }
+}
+
+void QuizScreen::record()
+{
+    const std::optional<int> question = m_progress.shownQuestion();
+    if (!m_history || !question)
+        return;
+    // Kept before the answer's sound: a program ended during it has kept the answer.
+    const std::int64_t now = navigator().clock().elapsedMs();
+    m_history->quizAnswered({.ordinal = m_progress.answered(),
+                             .question = *question,
+                             .chosen = m_progress.choice(),
+                             .right = quizQuestion(*question).right,
+                             .answerMs = m_wipeEndedMs ? now - *m_wipeEndedMs : 0});
+    if (m_progress.answered() == kQuizLength)
+        m_history->quizEnded(m_progress.correct(), m_progress.answered());
 }
 
 void QuizScreen::focusOnward()
@@ -299,6 +318,7 @@ void QuizScreen::wipeStep()
     const std::optional<int> shown = m_progress.shownQuestion();
     if (!wipe.running()) {
         m_wipeTimer->stop();
+        m_wipeEndedMs = navigator().clock().elapsedMs();
         if (shown)
             strip(*shown)->calipers()->setCalipersEnabled(true);
         return;

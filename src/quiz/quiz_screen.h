@@ -7,9 +7,12 @@
 
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <memory>
 
 class CreditsLine;
+class HistoryLog;
 class DrawButton;
 class OptionButton;
 class QLabel;
@@ -31,6 +34,8 @@ public:
     ~QuizScreen() override;
 
     const QuizProgress &progress() const { return m_progress; }
+    // Where each answer and each quiz's end are recorded as they happen; none by default.
+    void setHistory(HistoryLog *history) { m_history = history; }
 
     // The controls by role; beside each, the object name the tests and the gallery find it by.
     QPushButton *okButton() const;                 // Command1 "确定"OK""
@@ -77,6 +82,8 @@ private:
     // Pushes the quiz's state to the controls, in one step.
     void showProgress();
     void chosen(int number);
+    // The answer just checked, to the history.
+    void record();
     // After an answer: the focus to the button that continues the quiz, the next draw or the retake.
     void focusOnward();
     bool optionKey(OptionButton *option, QEvent *event);
@@ -105,4 +112,6 @@ private:
     QuizPictureBox *m_tick = nullptr;
     std::unique_ptr<Timer> m_wipeTimer;
     bool m_choosing = false; // while one option's choice unchooses the others
+    HistoryLog *m_history = nullptr;
+    std::optional<std::int64_t> m_wipeEndedMs; // when the shown strip was wholly written
 };

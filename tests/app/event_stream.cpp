@@ -10,13 +10,17 @@
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
+#include "record/record_screen.h"
+#include "store/history_store.h"
 #include "sound/play_cue.h"
 #include "title/title_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +44,8 @@ std::size_t slotOf(ScreenId id)
         return kCaseCount + 1;
     case ScreenKind::Quiz:
         return kCaseCount + 2;
+    case ScreenKind::Record:
+        return kCaseCount + 3;
     default:
         return 0;
     }
@@ -85,6 +91,7 @@ bool playAllowed(const Screen &screen, Cue cue, PlayMode mode)
         return cue == Cue::MusicA && mode == PlayMode::Async;
     case ScreenKind::Quiz:
         return (cue == Cue::Right || cue == Cue::Wrong) && mode == PlayMode::Sync;
+    case ScreenKind::Record: // silent
     case ScreenKind::Backdrop:
         break;
     }
@@ -197,8 +204,11 @@ void dropStackingNotes(QtMsgType type, const QMessageLogContext &context, const 
 } // namespace
 
 EventStream::EventStream(std::uint64_t seed)
-    : m_seed(seed), m_random(seed), m_screens(std::make_unique<ScreenSet>(m_clock))
+    : m_seed(seed), m_random(seed), m_dataFolder(std::make_unique<QTemporaryDir>()),
+      m_history(std::make_unique<HistoryStore>(m_dataFolder->filePath(QStringLiteral("Quorvel/history.sqlite")))),
+      m_screens(std::make_unique<ScreenSet>(m_clock))
 {
+    m_screens->setHistory(m_history.get());
     static const bool quiet = (usualHandler = qInstallMessageHandler(dropStackingNotes), true);
     (void)quiet;
     sound::setPlayer(&m_player);
@@ -217,6 +227,7 @@ EventStream::EventStream(std::uint64_t seed)
 EventStream::~EventStream()
 {
     m_screens.reset();
+    m_history.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sound::setPlayer(nullptr);
 }
@@ -281,13 +292,31 @@ void EventStream::answerModalLater()
     // The one modal message of the program waits inside its handler, with the timers going on;
     // this answers it from inside that wait, once it has been looked at.
     QTimer::singleShot(0, [this] {
+        // The record's file dialog for the export: cancelled, as a student may.
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            ++m_answered;
+            note("the file dialog cancelled");
+            m_clock.advance(kTickMs * uniform(0, 20));
+            dialog->reject();
+            return;
+        }
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
         ++m_answered;
-        note("the message \"" + box->text().toStdString() + "\" answered");
-        if (box->text() != QStringLiteral("请选择正确答案后再OK") && m_modalFailure.empty())
-            m_modalFailure = "a message box reads \"" + box->text().toStdString() + "\"";
+        const std::string text = box->text().toStdString();
+        note("the message \"" + text + "\" answered");
+        // The quiz's, any number of times; the history's, each at most once.
+        const bool quizMessage = box->text() == QStringLiteral("请选择正确答案后再OK");
+        const bool historyMessage = box->text().startsWith(QStringLiteral("学习记录文件")) ||
+                                    box->text().startsWith(QStringLiteral("无法写入学习记录文件"));
+        if (historyMessage && std::find(m_messagesSeen.begin(), m_messagesSeen.end(), text) != m_messagesSeen.end() &&
+            m_modalFailure.empty())
+            m_modalFailure = "the message \"" + text + "\" shown twice";
+        if (historyMessage)
+            m_messagesSeen.push_back(text);
+        if (!quizMessage && !historyMessage && m_modalFailure.empty())
+            m_modalFailure = "a message box reads \"" + text + "\"";
         m_clock.advance(kTickMs * uniform(0, 20));
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -499,6 +528,25 @@ std::string EventStream::check()
         return f;
     if (!m_modalFailure.empty())
         return m_modalFailure;
+    return checkHistory();
+}
+
+// Every OK given with a choice is one answer kept, no more and no fewer.
+std::string EventStream::checkHistory()
+{
+    auto *quiz = dynamic_cast<QuizScreen *>(m_screens->existing(ScreenId::quiz()));
+    if (!quiz)
+        return {};
+    const int answered = quiz->progress().answered();
+    if (answered == m_lastAnswered)
+        return {};
+    if (answered > m_lastAnswered)
+        m_answersGiven += answered - m_lastAnswered;
+    m_lastAnswered = answered;
+    const std::size_t kept = m_history->allAnswers().size();
+    if (kept != static_cast<std::size_t>(m_answersGiven))
+        return std::to_string(kept) + " answers kept in the history for " + std::to_string(m_answersGiven) +
+               " given";
     return {};
 }
 
@@ -568,8 +616,9 @@ std::string EventStream::summary() const
     std::ostringstream out;
     out << m_events << " events over " << m_clock.now() / 1000.0 << " s of virtual time: " << m_clicks
         << " clicks, " << m_keys << " keys, " << m_moves << " drags, " << m_minimised << " minimised, " << m_restored
-        << " restored, " << m_lateWords << " late words on left screens, " << m_answered << " messages answered\nevents ending on each screen (title, cases 1-27, "
-                                         "index, quiz):";
+        << " restored, " << m_lateWords << " late words on left screens, " << m_answered
+        << " messages and dialogs answered, " << m_answersGiven << " quiz answers kept\nevents ending on each screen (title, cases 1-27, "
+                                         "index, quiz, record):";
     for (long n : m_arrivals)
         out << ' ' << n;
     if (m_undrawnStrips > 0)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class HistoryStore;
+class QTemporaryDir;
 class Screen;
 class QWidget;
 
@@ -50,6 +52,10 @@ public:
     long events() const { return m_events; }
     SteppedClock &clock() { return m_clock; }
     ScreenSet &screens() { return *m_screens; }
+    // The learner history the stream's screens keep, in a folder of the stream's own.
+    HistoryStore &history() { return *m_history; }
+    // The quiz's OKs given with an option chosen, as the stream counted them.
+    long answersGiven() const { return m_answersGiven; }
     RecordingPlayer &player() { return m_player; }
     // The screen shown now, or null if not exactly one is.
     Screen *shown() const;
@@ -70,6 +76,7 @@ private:
     void note(std::string event);
     std::string checkPlays();
     std::string checkScreen(Screen &screen, bool isShown);
+    std::string checkHistory();
     void answerModalLater();
     std::vector<QWidget *> controls(Screen &screen) const;
     int uniform(int low, int high);
@@ -79,7 +86,12 @@ private:
     std::mt19937_64 m_random;
     SteppedClock m_clock;
     RecordingPlayer m_player;
+    std::unique_ptr<QTemporaryDir> m_dataFolder;
+    std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<ScreenSet> m_screens;
+    long m_answersGiven = 0;
+    int m_lastAnswered = 0;
+    std::vector<std::string> m_messagesSeen;
     std::vector<PlayAt> m_plays;
     std::size_t m_checkedPlays = 0;
     bool m_titleLeft = false;
@@ -89,7 +101,7 @@ private:
     std::string m_modalFailure;
     // Counts for the summary.
     long m_clicks = 0, m_keys = 0, m_minimised = 0, m_restored = 0, m_lateWords = 0, m_answered = 0, m_moves = 0;
-    std::vector<long> m_arrivals = std::vector<long>(30, 0);
+    std::vector<long> m_arrivals = std::vector<long>(31, 0);
     std::array<long, 7> m_cueCounts{};
     int m_undrawnStrips = 0;
 };

@@ -1,7 +1,12 @@
 #include "event_stream.h"
 
 #include "base/screen.h"
+#include "cases/case_screen.h"
+#include "title/title_screen.h"
 #include "index/case_index_screen.h"
+#include "quiz/quiz_screen.h"
+#include "quiz/quiz_widgets.h"
+#include "store/history_store.h"
 #include "sound/play_cue.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +119,22 @@ TEST_F(PlantedFaultTest, TheQuizMessageIsAnsweredAndNoOtherIsAllowed)
             EXPECT_EQ(failure, "a message box reads \"另一条消息\"");
         delete opens;
     }
+}
+
+TEST_F(PlantedFaultTest, AnAnswerKeptTwiceOrNotAtAllIsCaught)
+{
+    // The title's edition button to case 1, whose way out leads on to the quiz.
+    ASSERT_EQ(stream.press(dynamic_cast<TitleScreen *>(stream.shown())->editionButton()), "");
+    dynamic_cast<CaseScreen &>(*stream.shown()).leaveTo(ScreenId::quiz());
+    auto &quiz = dynamic_cast<QuizScreen &>(stream.screens().get(ScreenId::quiz()));
+    ASSERT_EQ(stream.press(quiz.drawButton()), "");
+    quiz.option(2)->click();
+    ASSERT_EQ(stream.press(quiz.okButton()), "");
+    EXPECT_EQ(stream.answersGiven(), 1);
+    ASSERT_EQ(stream.press(quiz.drawButton()), "");
+    quiz.option(3)->click();
+    stream.history().quizAnswered({2, 5, 3, 1, 0}); // kept once more than given
+    EXPECT_EQ(stream.press(quiz.okButton()), "3 answers kept in the history for 2 given");
 }
 
 // Students clicking about for hours: a random stream of events over the real screens, the rules

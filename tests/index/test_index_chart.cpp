@@ -188,6 +188,16 @@ TEST(IndexChart, RhythmLabelsOpenTheCaseTheirCaptionNames)
     ASSERT_NE(quiz, nullptr);
     EXPECT_EQ(quiz->caption, "总测验");
     EXPECT_EQ(quiz->opens, ChartTarget::quiz());
+    // The learner's record, in the style of the quiz's box, in the free band along the bottom.
+    const ChartLabel *record = chartLabel("Label35");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->caption, "学习记录");
+    EXPECT_EQ(record->opens, ChartTarget::record());
+    EXPECT_EQ(record->place, (TwipRect{2970, 6195, 1890, 495}));
+    EXPECT_EQ(record->font.points, quiz->font.points);
+    EXPECT_EQ(record->background, quiz->background);
+    EXPECT_EQ(record->text, quiz->text);
+    EXPECT_EQ(record->border, quiz->border);
     int clickable = 0;
     Names names;
     for (const auto table : {chartRhythmLabels(), chartHeadingLabels()}) {
@@ -196,8 +206,8 @@ TEST(IndexChart, RhythmLabelsOpenTheCaseTheirCaptionNames)
             EXPECT_TRUE(names.insert(std::string(l.name)).second) << l.name;
         }
     }
-    EXPECT_EQ(clickable, 28);
-    EXPECT_EQ(names.size(), 39u);
+    EXPECT_EQ(clickable, 29);
+    EXPECT_EQ(names.size(), 40u);
 }
 
 TEST(IndexChart, Line1IsHorizontalAndLine2Vertical)
@@ -238,7 +248,8 @@ TEST(IndexChart, TheLinesJoinTheGroupsOfTheTree)
     }
     Names expected = {"Label16", "Label34"};
     for (const ChartLabel &l : chartHeadingLabels())
-        expected.insert(std::string(l.name));
+        if (l.name != "Label35") // the learner's record stands apart, joined to nothing
+            expected.insert(std::string(l.name));
     EXPECT_EQ(reached, expected);
 }
 

@@ -118,7 +118,8 @@ if command -v Xvfb >/dev/null; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
-  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb /usr/bin/quorvel >"$work/program.log" 2>&1 &
+  # Its learner history in the test's folder, never the real home.
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_DATA_HOME=$work/data /usr/bin/quorvel >"$work/program.log" 2>&1 &
   app=$!
   # Up to a minute and a half on a busy machine; it is usually there within a second or two.
   window=""

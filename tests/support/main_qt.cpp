@@ -1,3 +1,5 @@
+#include "support/data_home.h"
+
 #include <QApplication>
 
 #include "support/test_main.h"
@@ -11,6 +13,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+    // The learner history of whatever the tests start goes to a folder of the process's own.
+    const TemporaryDataHome dataHome;
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return runAllTests();

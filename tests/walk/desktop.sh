@@ -18,6 +18,9 @@ chmod 755 "$work"
 # The sockets of every user of this run in one shared folder, told apart by their names alone.
 mkdir -m 1777 "$work/tmp"
 export TMPDIR=$work/tmp
+# Each user's learner history in a folder of the run's own, never a real home.
+mkdir -m 700 "$work/data"
+export XDG_DATA_HOME=$work/data
 unset XDG_RUNTIME_DIR WAYLAND_DISPLAY SDL_DISKAUDIOFILE
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 pids=() passed=0
@@ -36,9 +39,15 @@ fail() {
 source "$(dirname "$0")/display.sh"
 
 # start_program NAME DISPLAY [USER]: the program started, its process id in $NAME.
+# data_home_of USER: the learner history's folder for another user of the run, that user's own.
+data_home_of() {
+  local folder=$work/data-$1
+  [ -d "$folder" ] || { mkdir -m 700 "$folder" && chown "$1" "$folder"; }
+  echo "$folder"
+}
 start_program() {
   local as=()
-  [ -n "${3:-}" ] && as=(runuser -u "$3" --)
+  [ -n "${3:-}" ] && as=(runuser -u "$3" -- env "XDG_DATA_HOME=$(data_home_of "$3")")
   DISPLAY=$2 "${as[@]}" "$QUORVEL" >"$work/program-$1.txt" 2>&1 &
   printf -v "$1" '%s' "$!"
   pids+=($!)
@@ -104,7 +113,7 @@ test_backdrop() {
 # second_start DISPLAY [USER]: a second start, which ends at once with status 0.
 second_start() {
   local status
-  DISPLAY=$1 ${2:+runuser -u "$2" --} timeout 20 "$QUORVEL" >>"$work/program-second.txt" 2>&1
+  DISPLAY=$1 ${2:+runuser -u "$2" -- env "XDG_DATA_HOME=$(data_home_of "$2")"} timeout 20 "$QUORVEL" >>"$work/program-second.txt" 2>&1
   status=$?
   [ "$status" -eq 0 ] || fail "the second start ended with status $status"
 }

@@ -32,6 +32,8 @@ elif [ -n "$results" ] && [ -e "$results/$mode.started" ]; then
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-walk.XXXXXX")
 export QUORVEL_TEST_SOUND_DIR=$work/tones
+# The learner history goes to a fresh folder of the walk's own, never the real home.
+export XDG_DATA_HOME=$work/data
 unset QT_QPA_PLATFORM SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 app='' pids=() passed=0
 
@@ -257,7 +259,22 @@ walk_course() {
   expect_cue 0
   no_cue_since
   check_flat_line_only_on_case_11
+  check_history_kept "$right"
   passed=1
+}
+
+# check_history_kept RIGHT: the three answers are in the fresh history, read back by the
+# program's own export with no display; the folder and the file are the user's alone.
+check_history_kept() {
+  local csv=$work/answers.csv rows
+  env -u DISPLAY "$QUORVEL" --export-history "$csv" || fail "--export-history ended with status $?"
+  rows=$(tail -n +2 "$csv" | tr -d '\r')
+  [ "$(wc -l <<<"$rows")" -eq 3 ] || fail "the history holds $(wc -l <<<"$rows") answers, not 3: $rows"
+  [ "$(cut -d , -f 10 <<<"$rows" | grep -c '^1$')" -eq "$1" ] || fail "the history's right answers differ from the $1 heard"
+  [ "$(cut -d , -f 4 <<<"$rows" | sort -u | wc -l)" -eq 1 ] || fail "the three answers are not of one quiz run"
+  [ "$(stat -c %a "$XDG_DATA_HOME/Quorvel")" = 700 ] && [ "$(stat -c %a "$XDG_DATA_HOME/Quorvel/history.sqlite")" = 600 ] ||
+    fail "the history is not the user's alone"
+  step "history: 3 answers kept, $1 right"
 }
 
 # read_counts "ANSWERED CORRECT": the quiz's count lines read so, within a few seconds.
@@ -290,12 +307,13 @@ readonly LONGEST_SYNC_MS=300 PING_ALLOWANCE_MS=1200
 worst_ping=0
 
 alive() { kill -0 "$app" 2>/dev/null || fail "the program ended (after $actions actions)"; }
-# The quiz's message box, when one is shown, is answered with Enter.
+# The quiz's message box, when one is shown, is answered with Enter (KEY: Escape, which also
+# cancels the record's file dialog rather than saving into the home folder).
 answer_messages() {
-  local m
+  local m key=${1:-Return}
   for m in $(shown_messages); do
     xdotool windowactivate --sync "$m" >/dev/null 2>&1
-    xdotool key Return
+    xdotool key "$key"
     step "message answered"
   done
 }
@@ -303,7 +321,7 @@ settled() {
   alive
   local windows
   windows=$(program_windows)
-  if grep -q '^other ' <<<"$windows"; then answer_messages; return 1; fi
+  if grep -q '^other ' <<<"$windows"; then answer_messages Escape; return 1; fi
   [ "$(grep -c '^screen ' <<<"$windows")" -eq 1 ] && grep -q '^backdrop ' <<<"$windows" || return 1
   read -r _ win wx wy < <(grep '^screen ' <<<"$windows")
 }

@@ -12,6 +12,8 @@
 // and the quiz screen at the start, while asking, after a right and after a wrong answer, and at
 // the end of a quiz (at the given ratio, as the chart):
 //   DIR/screens/quiz-start.png, quiz-asking.png, quiz-right.png, quiz-wrong.png, quiz-end.png
+// and the learner's record in its three views, drawn from a made-up history:
+//   DIR/screens/record-rhythms.png, record-totals.png, record-wrong.png
 
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -28,6 +30,9 @@
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
+#include "history/sample_history.h"
+#include "record/record_screen.h"
+#include "store/history_store.h"
 #include "rhythm/rhythms.h"
 #include "sound/sound_cue.h"
 #include "strips/quiz_pictures.h"
@@ -41,6 +46,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -375,6 +381,34 @@ bool writeQuizScreens(const QDir &dir, qreal ratio)
     return shot("end") && ok;
 }
 
+// The record's three views over a made-up history of sixteen quizzes, kept in a file of its own
+// for as long as the pictures take.
+bool writeRecordScreens(const QDir &dir, qreal ratio)
+{
+    QTemporaryDir folder;
+    HistoryStore store(folder.filePath(QStringLiteral("history.sqlite")));
+    const SampleHistory sample = makeSampleHistory(16, 3);
+    for (const RunRecord &run : sample.runs)
+        store.addRun(run);
+    if (!store.addAnswers(sample.answers))
+        return false;
+    SteppedClock still;
+    StillNavigator navigator(still);
+    RecordScreen record(navigator);
+    record.setHistory(&store);
+    record.runLoad();
+    record.show();
+    record.runActivate();
+    const auto shot = [&](const char *name) {
+        return save(grabScreen(record, ratio), dir.filePath(QStringLiteral("screens/record-%1.png").arg(QLatin1String(name))));
+    };
+    bool ok = shot("rhythms");
+    record.totalsButton()->click();
+    ok = shot("totals") && ok;
+    record.wrongButton()->click();
+    return shot("wrong") && ok;
+}
+
 int main(int argc, char **argv)
 {
     // The tool only writes files: it needs no display, so it runs the same over ssh or on a build
@@ -466,5 +500,6 @@ int main(int argc, char **argv)
     ok = dir.mkpath(QStringLiteral("screens")) && ok;
     ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
     ok = writeQuizScreens(dir, ratio) && ok;
+    ok = writeRecordScreens(dir, ratio) && ok;
     return ok ? 0 : 1;
 }

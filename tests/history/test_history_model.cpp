@@ -1,0 +1,167 @@
+// The learner history's plain parts: the CSV's cells, header and rows, the bands of the bars, the
+// moments as ISO 8601, identifiers, the rhythm groups against the case index chart, and the
+// command line.
+#include "catalogue/case_catalogue.h"
+#include "history/command_line.h"
+#include "history/history_model.h"
+#include "index/index_chart.h"
+#include "quizbank/question_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+namespace {
+
+TEST(HistoryCsv, CellsThatASpreadsheetWouldRunOrSplitAreWrittenAsText)
+{
+    const struct {
+        const char *in, *out;
+    } rows[] = {
+        {"室性早搏", "室性早搏"},
+        {"=SUM(A1:A9)", "'=SUM(A1:A9)"},
+        {"+1", "'+1"},
+        {"-2", "'-2"},
+        {"@cmd", "'@cmd"},
+        {"\tx", "'\tx"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"=HYPERLINK(\"x\",1)", "\"'=HYPERLINK(\"\"x\"\",1)\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"1-2", "1-2"}, // only a first character counts
+        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(csvCell(row.in), row.out) << row.in;
+}
+
+TEST(HistoryCsv, HeaderHasTheByteOrderMarkAndTheColumnsAndARowReadsInChinese)
+{
+    EXPECT_EQ(csvHeader(), "\xEF\xBB\xBFid,when,kind,run,question,case,rhythm,chosen,right,correct,answer_ms\r\n");
+    const int q = 7;
+    const QuizQuestion &question = quizQuestion(q);
+    const int wrong = question.right % 4 + 1;
+    const AnswerRecord a{"11111111-2222-4333-8444-555555555555", "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee", 3, q, 5, wrong,
+                         question.right, false, 1234, {1709618829000, 480}};
+    const std::string row = csvRow(a);
+    EXPECT_EQ(row.substr(0, row.find(",", 37)), "11111111-2222-4333-8444-555555555555,2024-03-05T14:07:09+08:00");
+    EXPECT_NE(row.find(",quiz,aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee,7,5,室性早搏,"), std::string::npos) << row;
+    EXPECT_NE(row.find(std::string(question.rightCaption().substr(question.rightCaption().find_first_not_of(' ')))),
+              std::string::npos);
+    EXPECT_EQ(row.substr(row.size() - 9), ",0,1234\r\n");
+}
+
+TEST(HistoryMoments, IsoTextCarriesTheLocalOffset)
+{
+    EXPECT_EQ(isoText({0, 0}), "1970-01-01T00:00:00+00:00");
+    EXPECT_EQ(isoText({1709618829999, 480}), "2024-03-05T14:07:09+08:00");
+    EXPECT_EQ(isoText({1709618829000, -330}), "2024-03-05T00:37:09-05:30");
+    EXPECT_EQ(isoText({-1, 0}), "1969-12-31T23:59:59+00:00");
+    EXPECT_EQ(dayText({1709618829000, 480}), "03-05");
+    const Moment now = momentNow();
+    EXPECT_GT(now.utcMs, 1600000000000LL);
+    EXPECT_LE(std::abs(now.offsetMinutes), 14 * 60);
+}
+
+TEST(HistoryIds, UuidsAreVersionFourAndDoNotRepeat)
+{
+    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = randomUuid();
+        ASSERT_TRUE(std::regex_match(id, form)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(HistoryBars, BandsMeetAtEightyAndFiftyPercent)
+{
+    const struct {
+        int answered, right;
+        ShareBand band;
+        const char *text;
+    } rows[] = {
+        {0, 0, ShareBand::Unseen, "未做"}, {5, 4, ShareBand::Good, "4/5 80%"},     {5, 5, ShareBand::Good, "5/5 100%"},
+        {1000, 799, ShareBand::Fair, "799/1000 80%"}, {2, 1, ShareBand::Fair, "1/2 50%"},
+        {1000, 499, ShareBand::Poor, "499/1000 50%"}, {3, 0, ShareBand::Poor, "0/3 0%"},
+    };
+    for (const auto &row : rows) {
+        const CaseTally t{row.answered, row.right};
+        EXPECT_EQ(shareBand(t), row.band) << row.right << "/" << row.answered;
+        EXPECT_EQ(tallyText(t), row.text);
+    }
+    EXPECT_EQ(quizTotal(19, 25), 76);
+    EXPECT_EQ(gradeOf(19), "BAD");
+    EXPECT_EQ(gradeOf(20), "GOOD");
+    EXPECT_EQ(gradeOf(25), "BEST");
+}
+
+// Each rhythm once, under the heading it hangs from on the chart, in the chart's order within it.
+TEST(HistoryBars, GroupsHoldEveryRhythmOnceInTheChartsOrder)
+{
+    std::vector<int> all;
+    for (const CaseGroup &g : chartGroups()) {
+        int lastTop = -1;
+        for (int n : g.cases) {
+            all.push_back(n);
+            const ChartLabel *label = chartLabel("Label" + std::to_string(n));
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->place.top, lastTop) << "case " << n << " in " << g.name;
+            lastTop = label->place.top;
+        }
+        if (const ChartLabel *heading = [&]() -> const ChartLabel * {
+                for (const ChartLabel &h : chartHeadingLabels())
+                    if (h.caption == g.name)
+                        return &h;
+                return nullptr;
+            }()) {
+            for (int n : g.cases) // a group's rhythms stand below its heading
+                EXPECT_GT(chartLabel("Label" + std::to_string(n))->place.top, heading->place.top) << n;
+        }
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<int> expected(kCaseCount);
+    for (int n = 1; n <= kCaseCount; ++n)
+        expected[static_cast<std::size_t>(n - 1)] = n;
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(rhythmName(5), "室性早搏");
+    EXPECT_EQ(rhythmName(23), "三度房室传导阻滞");
+}
+
+TEST(CommandLineTest, OneConventionForEveryOption)
+{
+    using A = CommandLine::Action;
+    const struct {
+        std::vector<std::string> args;
+        A action;
+        std::string file, problem;
+    } rows[] = {
+        {{}, A::Start, "", ""},
+        {{"-platform", "offscreen"}, A::Start, "", ""},
+        {{"--style=fusion", "-reverse"}, A::Start, "", ""},
+        {{"--help"}, A::Help, "", ""},
+        {{"--help", "--export-history"}, A::Help, "", ""},
+        {{"--export-history", "--help"}, A::BadUsage, "", "--export-history needs a file name"},
+        {{"--export-history", "out.csv"}, A::ExportHistory, "out.csv", ""},
+        {{"--export-history=学习记录.csv"}, A::ExportHistory, "学习记录.csv", ""},
+        {{"--export-history"}, A::BadUsage, "", "--export-history needs a file name"},
+        {{"--export-history="}, A::BadUsage, "", "--export-history needs a file name"},
+        {{"--export-history", "a.csv", "--export-history", "b.csv"}, A::BadUsage, "", "--export-history given twice"},
+        {{"--frobnicate"}, A::BadUsage, "", "unknown option --frobnicate"},
+        {{"file.csv"}, A::BadUsage, "", "unexpected argument file.csv"},
+    };
+    for (const auto &row : rows) {
+        const CommandLine line = parseCommandLine(row.args);
+        EXPECT_EQ(line.action, row.action) << testing::PrintToString(row.args);
+        EXPECT_EQ(line.file, row.file);
+        EXPECT_EQ(line.problem, row.problem);
+    }
+    const std::string usage = usageText("quorvel");
+    EXPECT_EQ(usage.rfind("Usage: quorvel [OPTION]\n", 0), 0u);
+    EXPECT_NE(usage.find("--export-history FILE.csv"), std::string::npos);
+}
+
+} // namespace
