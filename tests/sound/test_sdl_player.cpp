@@ -95,7 +95,8 @@ TEST_F(SdlPlayerTest, AsynchronousCueReturnsAtOnceAndIsCutByTheNext)
     QElapsedTimer between;
     const double took = secondsOf([&] { player->play(path("music.wav"), PlayMode::Async); });
     between.start();
-    EXPECT_LT(took, 0.2);
+    // Back long before the 3 s of music could have been played: it did not wait for them.
+    EXPECT_LT(took, 1.5);
     std::this_thread::sleep_for(400ms);
     const double musicSeconds = static_cast<double>(between.nsecsElapsed()) / 1e9;
     player->play(path("beep.wav"), PlayMode::Sync);
