@@ -1,3 +1,4 @@
+#include "app/print_option.h"
 #include "app/program.h"
 #include "app/single_copy.h"
 
@@ -5,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,9 @@ void endWhenQtCannotStart(QtMsgType type, const QMessageLogContext &, const QStr
 
 int main(int argc, char *argv[])
 {
+    // The case book is written without a window and ends here.
+    if (const std::optional<int> status = runPrintOption(argc, argv))
+        return *status;
     const QtMessageHandler usual = qInstallMessageHandler(endWhenQtCannotStart);
     QApplication app(argc, argv);
     qInstallMessageHandler(usual);
