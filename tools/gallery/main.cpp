@@ -12,6 +12,8 @@
 // and the quiz screen at the start, while asking, after a right and after a wrong answer, and at
 // the end of a quiz (at the given ratio, as the chart):
 //   DIR/screens/quiz-start.png, quiz-asking.png, quiz-right.png, quiz-wrong.png, quiz-end.png
+// and the printed case book as the program writes it (dated today):
+//   DIR/casebook.pdf
 
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -25,6 +27,7 @@
 #include "clock/stepped_clock.h"
 #include "common/units.h"
 #include "index/case_index_screen.h"
+#include "print/case_book.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
@@ -466,5 +469,11 @@ int main(int argc, char **argv)
     ok = dir.mkpath(QStringLiteral("screens")) && ok;
     ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
     ok = writeQuizScreens(dir, ratio) && ok;
+
+    QString reason;
+    if (!writeCaseBook(dir.filePath(QStringLiteral("casebook.pdf")), QDate::currentDate(), &reason)) {
+        std::fprintf(stderr, "quorvel-gallery: casebook.pdf: %s\n", qPrintable(reason));
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
