@@ -22,6 +22,8 @@ QUORVEL_PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb openbox x11-u
 QUORVEL_PACKAGES+=(wmctrl libxcb1-dev)
 # Debian's own checker of the package, and man, which reads the manual pages as a user would.
 QUORVEL_PACKAGES+=(lintian man-db)
+# The case book read back as a user would: its pages rendered, its text and fonts listed.
+QUORVEL_PACKAGES+=(poppler-utils)
 
 quorvel_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

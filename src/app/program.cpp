@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/print_option.h"
+
 #include "base/fonts.h"
 #include "base/screen.h"
 #include "history/command_line.h"
@@ -134,6 +136,8 @@ std::optional<int> runWindowlessOptions(int argc, char *argv[])
     case CommandLine::Action::BadUsage:
         std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usageText(name).c_str());
         return kExitUsage;
+    case CommandLine::Action::PrintCasebook:
+        return printCaseBook(name, line.file, argv[0]);
     case CommandLine::Action::ExportHistory:
         break;
     }

@@ -70,6 +70,16 @@ constexpr ButtonRow kContentButtons[] = {
     {CaseItem::FEAT, "Command9", "ECG特征", {3240, 5280, 1215, 495}},
 };
 constexpr std::size_t kCommandRowContentButtons = 3;
+// The catalogue names the buttons in this order and with these captions for the printed case book.
+constexpr bool matchesCatalogue()
+{
+    for (std::size_t i = 0; i < kItemsInScreenOrder.size(); ++i)
+        if (kContentButtons[i].item != kItemsInScreenOrder[i] ||
+            std::string_view(kContentButtons[i].caption) != caseItemCaption(kContentButtons[i].item))
+            return false;
+    return std::size(kContentButtons) == kItemsInScreenOrder.size();
+}
+static_assert(matchesCatalogue());
 
 bool isGridItem(CaseItem item) { return item != CaseItem::HEAD && item != CaseItem::CAUSE && item != CaseItem::TREAT; }
 

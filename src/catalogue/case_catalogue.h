@@ -42,6 +42,21 @@ inline constexpr std::array<CaseItem, 7> kStripItems = {
     CaseItem::P, CaseItem::QRS, CaseItem::VR, CaseItem::PP, CaseItem::RR, CaseItem::PR, CaseItem::AR,
 };
 
+// The caption of the item's content button ("P波", "记录纸分析", …), UTF-8.
+constexpr std::string_view caseItemCaption(CaseItem item)
+{
+    constexpr std::array<std::string_view, kCaseItemCount> kCaptions = {
+        "P波", "QRS波", "心室律", "PP间距", "RR间距", "PR间期", "心房律", "ECG特征", "ECG诊断", "记录纸分析", "病因分析", "相关治疗",
+    };
+    return kCaptions[static_cast<std::size_t>(item)];
+}
+// The content buttons in the order of the case screen's layout (and of Tab): the three in the row
+// of command buttons, then the item grid row by row.
+inline constexpr std::array<CaseItem, kCaseItemCount> kItemsInScreenOrder = {
+    CaseItem::HEAD, CaseItem::CAUSE, CaseItem::TREAT, CaseItem::P,    CaseItem::PP,   CaseItem::AR,
+    CaseItem::QRS,  CaseItem::RR,    CaseItem::VR,    CaseItem::PR,   CaseItem::DIAG, CaseItem::FEAT,
+};
+
 // "P", "QRS", … as the texts file and the gallery name them.
 std::string_view caseItemName(CaseItem item);
 constexpr std::size_t itemIndex(CaseItem item) { return static_cast<std::size_t>(item); }

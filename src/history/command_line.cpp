@@ -24,6 +24,27 @@ std::string_view qtOptionName(const std::string &argument)
     return name.substr(0, name.find('='));
 }
 
+// The options that do their work on one file and end.
+struct FileOption {
+    std::string_view name;
+    CommandLine::Action action;
+};
+constexpr std::array<FileOption, 2> kFileOptions = {{
+    {"--export-history", CommandLine::Action::ExportHistory},
+    {"--print-casebook", CommandLine::Action::PrintCasebook},
+}};
+
+// The file option `argument` names, alone or as "--option=FILE"; null for any other argument.
+const FileOption *fileOption(const std::string &argument)
+{
+    for (const FileOption &option : kFileOptions) {
+        const std::string_view a(argument);
+        if (a == option.name || (a.starts_with(option.name) && a.size() > option.name.size() && a[option.name.size()] == '='))
+            return &option;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string> &arguments)
@@ -36,21 +57,22 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
         const std::string &a = arguments[i];
         if (a == "--help" || a == "-h") {
             return {CommandLine::Action::Help, {}, {}};
-        } else if (a == "--export-history" || a.rfind("--export-history=", 0) == 0) {
+        } else if (const FileOption *option = fileOption(a)) {
+            const std::string name(option->name);
             if (line.action != CommandLine::Action::Start)
-                return bad("--export-history given twice");
+                return bad(line.action == option->action ? name + " given twice" : name + " stands alone");
             std::string file;
-            if (a == "--export-history") {
+            if (a == name) {
                 // An option where the file should be is the file forgotten ("./-x.csv" names such a file).
                 if (i + 1 >= arguments.size() || arguments[i + 1].rfind("-", 0) == 0)
-                    return bad("--export-history needs a file name");
+                    return bad(name + " needs a file name");
                 file = arguments[++i];
             } else {
                 file = a.substr(a.find('=') + 1);
             }
             if (file.empty())
-                return bad("--export-history needs a file name");
-            line.action = CommandLine::Action::ExportHistory;
+                return bad(name + " needs a file name");
+            line.action = option->action;
             line.file = file;
         } else if (const std::string_view qt = qtOptionName(a);
                    std::find(kQtOptionsWithValue.begin(), kQtOptionsWithValue.end(), qt) != kQtOptionsWithValue.end()) {
@@ -75,6 +97,8 @@ std::string usageText(const std::string &program)
            "  --export-history FILE.csv  write every quiz answer kept in the learner history to FILE.csv\n"
            "                             (UTF-8 with a byte-order mark, one row per answer) and end;\n"
            "                             no display needed\n"
+           "  --print-casebook FILE.pdf  write the case book (every case, strips at true scale) as a PDF\n"
+           "                             and end; no display needed\n"
            "  --help                     print this help and end\n"
            "\n"
            "The history is kept in $XDG_DATA_HOME/Quorvel/history.sqlite\n"

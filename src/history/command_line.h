@@ -15,9 +15,9 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-    enum class Action { Start, Help, ExportHistory, BadUsage };
+    enum class Action { Start, Help, ExportHistory, PrintCasebook, BadUsage };
     Action action = Action::Start;
-    std::string file;    // the file of --export-history
+    std::string file;    // the file of --export-history or --print-casebook
     std::string problem; // what was wrong, for BadUsage
 };
 

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -457,19 +459,13 @@ QImage paintPaper(QSize size, double baseline, qreal devicePixelRatio)
     return image;
 }
 
-QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
-                  qreal devicePixelRatio)
-{
-    const qreal dpr = devicePixelRatio;
-    QImage image;
-    if (content.background == StripBackground::Paper) {
-        image = paintPaper(layout.size, layout.baseline, dpr);
-    } else {
-        image = blankPicture(layout.size, dpr, palette::kMonitor);
-        image.setDevicePixelRatio(dpr);
-    }
+namespace {
 
-    QPainter p(&image);
+// The trace and its markings over a background already laid, in the picture's natural pixels;
+// the trace is sampled `dpr` times a pixel.
+void paintMarkedTrace(QPainter &p, const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+                      qreal dpr)
+{
     p.setRenderHint(QPainter::Antialiasing);
     Painter painter(p, strip, layout, dpr);
     switch (content.marking) {
@@ -489,7 +485,86 @@ QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const Pict
         painter.qrsComplexes();
     if (content.background == StripBackground::Paper && !strip.lead.empty())
         painter.leadName(QString::fromUtf8(strip.lead.data(), static_cast<qsizetype>(strip.lead.size())));
+}
+
+// Grid lines on paper, centred on their millimetres: the minor ones thin, the major ones heavier.
+constexpr double kMinorLineMm = 0.1;
+constexpr double kMajorLineMm = 0.25;
+
+} // namespace
+
+QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+                  qreal devicePixelRatio)
+{
+    const qreal dpr = devicePixelRatio;
+    QImage image;
+    if (content.background == StripBackground::Paper) {
+        image = paintPaper(layout.size, layout.baseline, dpr);
+    } else {
+        image = blankPicture(layout.size, dpr, palette::kMonitor);
+        image.setDevicePixelRatio(dpr);
+    }
+    QPainter p(&image);
+    paintMarkedTrace(p, strip, layout, content, dpr);
     return image;
+}
+
+void drawPaper(QPainter &p, const QRectF &area, double baseline)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(area, palette::kPaper);
+    p.setBrush(Qt::NoBrush);
+    const double right = area.right() + 1e-6, bottom = area.bottom() + 1e-6;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool major = pass == 1;
+        QPen pen(major ? palette::kMajorGrid : palette::kMinorGrid, (major ? kMajorLineMm : kMinorLineMm) * kPxPerMm,
+                 Qt::SolidLine, Qt::FlatCap);
+        p.setPen(pen);
+        QList<QLineF> lines;
+        for (int k = 0; area.left() + k * kPxPerMm <= right; ++k)
+            if ((k % 5 == 0) == major) {
+                const double x = area.left() + k * kPxPerMm;
+                lines << QLineF(x, area.top(), x, area.bottom());
+            }
+        const int above = static_cast<int>(std::floor((baseline - area.top()) / kPxPerMm + 1e-6));
+        for (int k = -above; baseline + k * kPxPerMm <= bottom; ++k)
+            if (((((k % 5) + 5) % 5) == 0) == major) {
+                const double y = baseline + k * kPxPerMm;
+                lines << QLineF(area.left(), y, area.right(), y);
+            }
+        p.drawLines(lines);
+    }
+    p.restore();
+}
+
+void drawCalibrationPulse(QPainter &p, QPointF start, double width)
+{
+    // flat for a quarter, the pulse of 0.2 s, flat to the end
+    const double rise = start.x() + (width - pxAt(0.2)) / 2;
+    const double top = start.y() - kPxPerMv;
+    const QPointF points[] = {start, {rise, start.y()}, {rise, top}, {rise + pxAt(0.2), top},
+                              {rise + pxAt(0.2), start.y()}, {start.x() + width, start.y()}};
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette::kTrace, kTraceWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(points, static_cast<int>(std::size(points)));
+    p.restore();
+}
+
+void drawStrip(QPainter &p, const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+               double samplesPerPx, bool background)
+{
+    p.save();
+    const QRectF area(QPointF(0, 0), QSizeF(layout.size));
+    p.setClipRect(area, Qt::IntersectClip);
+    if (background && content.background == StripBackground::Paper)
+        drawPaper(p, area, layout.baseline);
+    else if (background)
+        p.fillRect(area, palette::kMonitor);
+    paintMarkedTrace(p, strip, layout, content, samplesPerPx);
+    p.restore();
 }
 
 } // namespace ecg

@@ -6,6 +6,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 namespace ecg {
@@ -42,5 +45,19 @@ QImage paintPaper(QSize size, double baseline, qreal devicePixelRatio);
 // ratio set and a size of layout.size × ratio device pixels.
 QImage paintStrip(const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
                   qreal devicePixelRatio);
+
+// The same pictures as vectors, for printing: drawn with any painter in the picture's natural
+// pixels (the painter's transform places and scales them), the grid as lines at their exact
+// millimetres, the trace sampled `samplesPerPx` times a pixel.
+//
+// Paper over `area`, its grid from the area's left edge and with a major line on `baseline`.
+void drawPaper(QPainter &painter, const QRectF &area, double baseline);
+// A 1 mV calibration pulse of 0.2 s in the trace's ink, centred in a stretch of flat line that
+// runs from `start` (on the baseline) for `width` pixels.
+void drawCalibrationPulse(QPainter &painter, QPointF start, double width);
+// One picture at (0, 0) to layout.size, clipped to it: its background (unless the caller has laid
+// it already), the trace and its markings.
+void drawStrip(QPainter &painter, const StripModel &strip, const TraceLayout &layout, const PictureContent &content,
+               double samplesPerPx, bool background = true);
 
 } // namespace ecg

@@ -37,6 +37,18 @@ QSize stripSize(StripId id)
     return {slot.width, slot.height};
 }
 
+namespace {
+
+// Where the trace of a case's picture stands: a picture at Top 600 stands 8 px higher on the
+// screen, so its trace is drawn 8 px lower.
+ecg::TraceLayout pictureLayout(const CaseRecord &record, StripId picture)
+{
+    const PictureSlot &slot = record.pictures().slot(record.pictures().pictureSlot(picture.slot));
+    return {stripSize(picture), caseBaseline(record) + twipsToPx(kStripTop - slot.top)};
+}
+
+} // namespace
+
 QImage renderStrip(StripId id, qreal devicePixelRatio)
 {
     const StripId picture = resolved(id);
@@ -45,12 +57,19 @@ QImage renderStrip(StripId id, qreal devicePixelRatio)
     QUORVEL_CHECK(picture.slot >= 1 && picture.slot <= pictures.slotCount);
     const int pictureSlot = pictures.pictureSlot(picture.slot);
     return cachedPicture({kCaseStrips, picture.caseNumber, pictureSlot, ratioKey(devicePixelRatio)}, [&] {
-        const PictureSlot &slot = pictures.slot(pictureSlot);
-        // A picture at Top 600 stands 8 px higher on the screen: its trace is drawn 8 px lower.
-        const double lowered = twipsToPx(kStripTop - slot.top);
-        const ecg::TraceLayout layout{stripSize(picture), caseBaseline(record) + lowered};
-        return ecg::paintStrip(record.strip(), layout, pictures.content(pictureSlot), devicePixelRatio);
+        return ecg::paintStrip(record.strip(), pictureLayout(record, picture), pictures.content(pictureSlot),
+                               devicePixelRatio);
     });
+}
+
+void drawStripVectors(StripId id, QPainter &painter, double samplesPerPx)
+{
+    const StripId picture = resolved(id);
+    const CaseRecord &record = caseRecord(picture.caseNumber);
+    const CasePictures &pictures = record.pictures();
+    QUORVEL_CHECK(picture.slot >= 1 && picture.slot <= pictures.slotCount);
+    const int pictureSlot = pictures.pictureSlot(picture.slot);
+    ecg::drawStrip(painter, record.strip(), pictureLayout(record, picture), pictures.content(pictureSlot), samplesPerPx);
 }
 
 QPixmap stripPixmap(StripId id, qreal devicePixelRatio)

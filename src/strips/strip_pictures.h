@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
 
@@ -28,6 +29,9 @@ struct StripId {
 QSize stripSize(StripId id);
 // The picture at the given device pixel ratio (its size is stripSize × ratio, rounded up).
 QImage renderStrip(StripId id, qreal devicePixelRatio = 1.0);
+// The same picture as vectors, for printing: drawn with `painter` in natural pixels from (0, 0),
+// the trace sampled `samplesPerPx` times a pixel (see ecg::drawStrip).
+void drawStripVectors(StripId id, QPainter &painter, double samplesPerPx);
 // The same as a pixmap; needs a QGuiApplication.
 QPixmap stripPixmap(StripId id, qreal devicePixelRatio = 1.0);
 

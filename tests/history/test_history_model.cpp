@@ -150,6 +150,8 @@ TEST(CommandLineTest, OneConventionForEveryOption)
         {{"--export-history"}, A::BadUsage, "", "--export-history needs a file name"},
         {{"--export-history="}, A::BadUsage, "", "--export-history needs a file name"},
         {{"--export-history", "a.csv", "--export-history", "b.csv"}, A::BadUsage, "", "--export-history given twice"},
+        {{"--print-casebook", "book.pdf"}, A::PrintCasebook, "book.pdf", ""},
+        {{"--print-casebook", "a.pdf", "--export-history", "b.csv"}, A::BadUsage, "", "--export-history stands alone"},
         {{"--frobnicate"}, A::BadUsage, "", "unknown option --frobnicate"},
         {{"file.csv"}, A::BadUsage, "", "unexpected argument file.csv"},
     };
@@ -162,6 +164,7 @@ TEST(CommandLineTest, OneConventionForEveryOption)
     const std::string usage = usageText("quorvel");
     EXPECT_EQ(usage.rfind("Usage: quorvel [OPTION]\n", 0), 0u);
     EXPECT_NE(usage.find("--export-history FILE.csv"), std::string::npos);
+    EXPECT_NE(usage.find("--print-casebook FILE.pdf"), std::string::npos);
 }
 
 } // namespace

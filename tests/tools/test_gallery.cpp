@@ -3,7 +3,7 @@
 // shows each case's title and texts, it links a picture of every case screen in each view, and
 // screens/index.png holds the case index chart; its quiz/bank.json holds the 50 questions as the
 // quiz asks them, its review page each question's strip and captions, and quiz-blind.html the
-// strips alone.
+// strips alone; casebook.pdf is the printed case book.
 
 #include "base/text.h"
 #include "catalogue/case_catalogue.h"
@@ -132,6 +132,15 @@ TEST_F(Gallery, WritesTheCatalogueOfThe27CasesInOrder)
 
 // Values that a lax writer would lose: blanks at either end, "Ⅰ" (not "I"), a caption that
 // is no case number, the seven-slot cases' pictures, and the music as the number 11 or 12.
+// The printed case book, as the program writes it: its own tests read it back page by page.
+TEST_F(Gallery, HoldsTheCaseBook)
+{
+    QFile book(s_dir->filePath(QStringLiteral("casebook.pdf")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.read(5) == "%PDF-");
+    EXPECT_GT(book.size(), 100000);
+}
+
 TEST_F(Gallery, KeepsTheValuesALaxWriterWouldLose)
 {
     ASSERT_EQ(kCaseCount, s_catalogue.size());

@@ -14,6 +14,8 @@
 //   DIR/screens/quiz-start.png, quiz-asking.png, quiz-right.png, quiz-wrong.png, quiz-end.png
 // and the learner's record in its three views, drawn from a made-up history:
 //   DIR/screens/record-rhythms.png, record-totals.png, record-wrong.png
+// and the printed case book as the program writes it (dated today):
+//   DIR/casebook.pdf
 
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -27,6 +29,7 @@
 #include "clock/stepped_clock.h"
 #include "common/units.h"
 #include "index/case_index_screen.h"
+#include "print/case_book.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
@@ -501,5 +504,11 @@ int main(int argc, char **argv)
     ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
     ok = writeQuizScreens(dir, ratio) && ok;
     ok = writeRecordScreens(dir, ratio) && ok;
+
+    QString reason;
+    if (!writeCaseBook(dir.filePath(QStringLiteral("casebook.pdf")), QDate::currentDate(), &reason)) {
+        std::fprintf(stderr, "quorvel-gallery: casebook.pdf: %s\n", qPrintable(reason));
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,65 @@
+// The printed case book: writing it whole in the program's process, and the whole command
+// `quorvel --print-casebook FILE.pdf` from its start to its end, with the file's size.
+#include "print/case_book.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+namespace {
+
+void BM_WriteCaseBook(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    QString reason;
+    for (auto _ : state) {
+        if (!writeCaseBook(path, QDate(2024, 1, 1), &reason)) {
+            state.SkipWithError(qPrintable(reason));
+            return;
+        }
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WriteCaseBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The command as a user runs it: the program starts, writes the book and ends. The manual time
+// is the wall time; cpu_ms the child's own processor time.
+void BM_PrintCasebookCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = childCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        QProcess program;
+        program.start(QStringLiteral(QUORVEL_BINARY), {QStringLiteral("--print-casebook"), path});
+        if (!program.waitForFinished(60000) || program.exitCode() != 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += childCpuSeconds() - cpuBefore;
+    }
+    state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(state.iterations());
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PrintCasebookCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,404 @@
+#include "print/case_book.h"
+
+#include "base/colour_conversion.h"
+#include "base/fonts.h"
+#include "base/text.h"
+#include "catalogue/case_catalogue.h"
+#include "common/units.h"
+#include "index/index_chart.h"
+#include "print/page_layout.h"
+#include "rhythm/strip_model.h"
+#include "strips/strip_painter.h"
+#include "strips/strip_pictures.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace print;
+
+constexpr DeviceScale kScale{1200};
+// Trace samples per pixel of the screen's pictures: one every 0.07 mm of paper.
+constexpr double kSamplesPerPx = 4;
+// The paper strip: 6.7 s of the case's ECG, 167.5 mm.
+constexpr double kStripSeconds = 6.7;
+constexpr int kPaperStripSlot = 2;
+
+const QColor kInk{0, 0, 0};
+const QColor kCaptionInk{0, 0, 160};
+const QColor kQuiet{96, 96, 96};
+
+// Heights and gaps, mm.
+constexpr double kTitleHeight = 12;
+constexpr double kCaptionHeight = 6;
+constexpr double kPictureGap = 5;
+constexpr double kTextGap = 3;
+
+QFont bookFont(const QString &family, double points, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont titleFont() { return bookFont(kSongti, 16, true); }
+QFont captionFont() { return bookFont(kSongti, 11, true); }
+QFont bodyFont() { return bookFont(kSongti, 10.5); }
+
+double u(double mm) { return kScale.units(mm); }
+QRectF mmRect(double left, double top, double width, double height) { return {u(left), u(top), u(width), u(height)}; }
+
+// What the paper strip of a case shows: its extent over the strip's seconds, for the room above
+// and below the baseline.
+StripBox paperStripOf(const CaseRecord &record)
+{
+    std::vector<float> v(static_cast<std::size_t>(kStripSeconds * 1000));
+    record.strip().sample(0, kStripSeconds / static_cast<double>(v.size() - 1), v);
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    return printedStrip(kStripSeconds, *low, *high);
+}
+
+struct MarkedPicture {
+    int slot = 0;
+    QString caption; // the captions of the buttons that show it
+};
+
+// The pictures the item buttons show, in the screen's order of the buttons, each once; the paper
+// strip, which the book prints at its head, left out.
+std::vector<MarkedPicture> markedPictures(const CaseRecord &record)
+{
+    std::vector<MarkedPicture> pictures;
+    for (CaseItem item : kItemsInScreenOrder) {
+        const int slot = record.pictures().pictureSlot(record.picture(item));
+        if (slot == kPaperStripSlot)
+            continue;
+        const QString caption = fromUtf8(caseItemCaption(item));
+        auto found = std::find_if(pictures.begin(), pictures.end(), [&](const MarkedPicture &p) { return p.slot == slot; });
+        if (found == pictures.end())
+            pictures.push_back({slot, caption});
+        else
+            found->caption += QStringLiteral("、") + caption;
+    }
+    return pictures;
+}
+
+double pictureHeightMm(const CaseRecord &record, int slot) { return record.pictures().slot(slot).height / kPxPerMm; }
+double pictureWidthMm(const CaseRecord &record, int slot) { return record.pictures().slot(slot).width / kPxPerMm; }
+
+// One case's pages: its blocks in order (title, paper strip, marked pictures, texts) and where
+// they stand.
+struct CasePages {
+    const CaseRecord *record = nullptr;
+    StripBox strip;
+    std::vector<MarkedPicture> pictures;
+    std::vector<double> textHeights; // mm, by the items in the screen's order
+    std::vector<Placement> placed;
+    int firstPage = 0;
+};
+
+double textHeightMm(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    const QFontMetricsF metrics(font, device);
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, u(kBodyWidthMm), 1e9), Qt::TextWordWrap, text);
+    return kScale.mm(box.height());
+}
+
+class CaseBook {
+public:
+    explicit CaseBook(QPaintDevice *metricsDevice)
+    {
+        int page = kFirstCasePage;
+        for (const CaseRecord &record : caseCatalogue()) {
+            CasePages c;
+            c.record = &record;
+            c.strip = paperStripOf(record);
+            c.pictures = markedPictures(record);
+            std::vector<Block> blocks;
+            blocks.push_back({kTitleHeight, 0});
+            blocks.push_back({kCaptionHeight + c.strip.heightMm, 0});
+            for (const MarkedPicture &p : c.pictures)
+                blocks.push_back({kCaptionHeight + pictureHeightMm(record, p.slot), kPictureGap});
+            for (CaseItem item : kItemsInScreenOrder) {
+                const double h = textHeightMm(fromUtf8(record.text(item)), bodyFont(), metricsDevice);
+                c.textHeights.push_back(h);
+                blocks.push_back({kCaptionHeight + h, kTextGap});
+            }
+            c.placed = flow(blocks);
+            c.firstPage = page;
+            page += pageCount(c.placed);
+            m_cases.push_back(std::move(c));
+        }
+        m_pageCount = page - 1;
+    }
+
+    CaseBookContents contents() const
+    {
+        CaseBookContents c;
+        c.chartPage = kChartPage;
+        for (std::size_t i = 0; i < m_cases.size(); ++i)
+            c.casePage[i] = m_cases[i].firstPage;
+        c.pageCount = m_pageCount;
+        return c;
+    }
+
+    void paint(QPdfWriter &writer, const QDate &date)
+    {
+        QPainter p(&writer);
+        m_p = &p;
+        cover(date);
+        newPage();
+        tableOfContents();
+        newPage();
+        chart();
+        for (const CasePages &c : m_cases) {
+            newPage();
+            casePages(c);
+        }
+        folio();
+        p.end();
+        m_p = nullptr;
+    }
+
+private:
+    static constexpr int kChartPage = 3;
+    static constexpr int kFirstCasePage = 4;
+
+    void newPage()
+    {
+        folio();
+        static_cast<QPdfWriter *>(m_p->device())->newPage();
+        ++m_page;
+    }
+
+    // The page's number at its foot, the cover's left out; written last, so that a page's text
+    // reads from its top.
+    void folio()
+    {
+        if (m_page == 1)
+            return;
+        m_p->setFont(bookFont(kSansSerif, 9));
+        m_p->setPen(kQuiet);
+        m_p->drawText(mmRect(0, kFolioTopMm, kPageWidthMm, 6), Qt::AlignHCenter | Qt::AlignTop,
+                      QStringLiteral("— %1 —").arg(m_page));
+    }
+
+    void text(const QRectF &mm, const QString &s, const QFont &font, const QColor &colour, int flags)
+    {
+        m_p->setFont(font);
+        m_p->setPen(colour);
+        m_p->drawText(mmRect(mm.x(), mm.y(), mm.width(), mm.height()), flags, s);
+    }
+
+    void cover(const QDate &date)
+    {
+        text({0, 80, kPageWidthMm, 25}, QStringLiteral("Quorvel"), bookFont(kSansSerif, 40, true), kInk,
+             Qt::AlignHCenter | Qt::AlignTop);
+        text({0, 112, kPageWidthMm, 12}, QStringLiteral("心电监护与常见心律失常"), bookFont(kSongti, 20, true), kInk,
+             Qt::AlignHCenter | Qt::AlignTop);
+        text({0, 128, kPageWidthMm, 12}, QStringLiteral("病历图册"), bookFont(kSongti, 20, true), kInk,
+             Qt::AlignHCenter | Qt::AlignTop);
+        text({0, 150, kPageWidthMm, 8},
+             QStringLiteral("二十七个病历的心电图、分析与治疗；记录纸按实际比例印出：25 mm/s，10 mm/mV"),
+             bookFont(kSongti, 11), kQuiet, Qt::AlignHCenter | Qt::AlignTop);
+        text({0, 240, kPageWidthMm, 8},
+             QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()), bookFont(kSongti, 12),
+             kInk, Qt::AlignHCenter | Qt::AlignTop);
+    }
+
+    void tableOfContents()
+    {
+        text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("目录"), titleFont(), kInk,
+             Qt::AlignLeft | Qt::AlignTop);
+        double y = kBodyTopMm + kTitleHeight + 4;
+        const auto row = [&](const QString &name, int page) {
+            text({kBodyLeftMm, y, kBodyWidthMm - 15, 7}, name, bodyFont(), kInk, Qt::AlignLeft | Qt::AlignTop);
+            text({kBodyLeftMm + kBodyWidthMm - 15, y, 15, 7}, QString::number(page), bodyFont(), kInk,
+                 Qt::AlignRight | Qt::AlignTop);
+            y += 8;
+        };
+        row(QStringLiteral("分类图"), kChartPage);
+        for (const CasePages &c : m_cases)
+            row(fromUtf8(c.record->title), c.firstPage);
+    }
+
+    // The case index chart: its labels and lines at their places, scaled to the page's width.
+    void chart()
+    {
+        text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("分类图"), titleFont(), kInk,
+             Qt::AlignLeft | Qt::AlignTop);
+        const double top = kBodyTopMm + kTitleHeight + 4;
+        m_p->save();
+        m_p->translate(u(kBodyLeftMm), u(top));
+        const double scale = u(kBodyWidthMm) / kClientWidthTwips;
+        m_p->scale(scale, scale); // one unit a twip
+        m_p->setRenderHint(QPainter::Antialiasing);
+        // the screen's client area, which cuts off what lies beyond its edge
+        const QRectF client(0, 0, kClientWidthTwips, kClientHeightTwips);
+        m_p->setClipRect(client);
+        m_p->fillRect(client, toQColor(colors::kCaseGreen));
+        m_p->setPen(QPen(toQColor(kChartLineColour), kChartLineWidthPx * kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap));
+        for (const ChartLine &line : chartLines())
+            m_p->drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
+        for (const auto table : {chartRhythmLabels(), chartHeadingLabels()})
+            for (const ChartLabel &label : table) {
+                const QRectF box(label.place.left, label.place.top, label.place.width, label.place.height);
+                m_p->fillRect(box, toQColor(label.background));
+                if (label.border) {
+                    m_p->setPen(QPen(Qt::black, kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                    m_p->setBrush(Qt::NoBrush);
+                    const double half = kTwipsPerPixel / 2.0;
+                    m_p->drawRect(box.adjusted(half, half, -half, -half));
+                }
+                QFont font(fromUtf8(label.font.family));
+                font.setPixelSize(pointsToPixels(label.font.points) * kTwipsPerPixel);
+                font.setBold(label.font.bold);
+                m_p->setFont(font);
+                m_p->setPen(toQColor(label.text));
+                const int align = label.align == ChartAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+                m_p->drawText(box.adjusted(label.border ? 2 * kTwipsPerPixel : 0, label.border ? kTwipsPerPixel : 0, 0, 0),
+                              align | Qt::AlignTop | Qt::TextWordWrap, fromUtf8(label.caption));
+            }
+        m_p->restore();
+    }
+
+    // Draws in the pictures' own pixels with its top left corner at (left, top) mm.
+    void atPicturePixels(double left, double top, const auto &draw)
+    {
+        m_p->save();
+        m_p->translate(u(left), u(top));
+        m_p->scale(kScale.unitsPerPicturePixel(), kScale.unitsPerPicturePixel());
+        draw();
+        m_p->restore();
+    }
+
+    void casePages(const CasePages &c)
+    {
+        const CaseRecord &record = *c.record;
+        std::size_t block = 0;
+        int page = 0;
+        // Moves to the page of the next block and gives its top.
+        const auto next = [&]() {
+            const Placement at = c.placed[block++];
+            while (page < at.page) {
+                newPage();
+                ++page;
+            }
+            return at.topMm;
+        };
+        double y = next();
+        text({kBodyLeftMm, y, kBodyWidthMm, kTitleHeight}, fromUtf8(record.title), titleFont(), kInk,
+             Qt::AlignLeft | Qt::AlignTop);
+
+        y = next();
+        text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, QStringLiteral("记录纸（25 mm/s，10 mm/mV）"), captionFont(),
+             kCaptionInk, Qt::AlignLeft | Qt::AlignTop);
+        paperStrip(record, c.strip, kBodyLeftMm, y + kCaptionHeight);
+
+        for (const MarkedPicture &picture : c.pictures) {
+            y = next();
+            text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, picture.caption, captionFont(), kCaptionInk,
+                 Qt::AlignLeft | Qt::AlignTop);
+            // the picture as the screen shows it, at true scale, in a thin frame
+            const double width = pictureWidthMm(record, picture.slot), height = pictureHeightMm(record, picture.slot);
+            atPicturePixels(kBodyLeftMm, y + kCaptionHeight,
+                            [&] { drawStripVectors({record.number, picture.slot}, *m_p, kSamplesPerPx); });
+            m_p->setPen(QPen(kQuiet, u(0.1)));
+            m_p->setBrush(Qt::NoBrush);
+            m_p->drawRect(mmRect(kBodyLeftMm, y + kCaptionHeight, width, height));
+        }
+
+        for (std::size_t i = 0; i < kItemsInScreenOrder.size(); ++i) {
+            const CaseItem item = kItemsInScreenOrder[i];
+            y = next();
+            text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, fromUtf8(caseItemCaption(item)), captionFont(),
+                 kCaptionInk, Qt::AlignLeft | Qt::AlignTop);
+            text({kBodyLeftMm, y + kCaptionHeight, kBodyWidthMm, c.textHeights[i] + 1}, fromUtf8(record.text(item)),
+                 bodyFont(), kInk, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        }
+    }
+
+    // The case's ECG on paper: the grid over the whole strip, the calibration pulse, then the
+    // trace from the strip's start, by the screens' painter.
+    void paperStrip(const CaseRecord &record, const StripBox &box, double left, double top)
+    {
+        atPicturePixels(left, top, [&] {
+            const double baseline = box.baselineMm * kPxPerMm;
+            ecg::drawPaper(*m_p, QRectF(0, 0, box.widthMm * kPxPerMm, box.heightMm * kPxPerMm), baseline);
+            ecg::drawCalibrationPulse(*m_p, QPointF(0, baseline), box.traceLeftMm * kPxPerMm);
+            m_p->translate(box.traceLeftMm * kPxPerMm, 0);
+            const QSize size(static_cast<int>(std::ceil(box.traceWidthMm * kPxPerMm)),
+                             static_cast<int>(std::ceil(box.heightMm * kPxPerMm)));
+            ecg::drawStrip(*m_p, record.strip(), {size, baseline}, record.pictures().content(kPaperStripSlot),
+                           kSamplesPerPx, false);
+        });
+    }
+
+    std::vector<CasePages> m_cases;
+    int m_pageCount = 0;
+    QPainter *m_p = nullptr;
+    int m_page = 1;
+};
+
+void setUp(QPdfWriter &writer)
+{
+    writer.setResolution(static_cast<int>(kScale.dpi));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("Quorvel 病历图册"));
+    writer.setCreator(QStringLiteral("Quorvel"));
+}
+
+} // namespace
+
+CaseBookContents caseBookContents()
+{
+    QPdfWriter metrics(QString{});
+    setUp(metrics);
+    return CaseBook(&metrics).contents();
+}
+
+bool writeCaseBook(const QString &path, const QDate &date, QString *reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    // The writer paints into memory, and the file takes the whole at once: a write that falls
+    // short (a full disk) is seen here, where the writer's own writes would not report it.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        setUp(writer);
+        CaseBook book(&writer);
+        book.paint(writer, date);
+    }
+    const QByteArray &bytes = pdf.buffer();
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Qt's message for a failed write is "Unknown error"; the system's says what it was.
+        *reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
