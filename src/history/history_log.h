@@ -1,7 +1,6 @@
 #pragma once
 
 #include "history/history_model.h"
-#include "history/practice_schedule.h"
 
 #include <cstdint>
 #include <string>
@@ -29,12 +28,6 @@ public:
     virtual void quizEnded(int correct, int answered) = 0;
     // A case screen left: the item buttons pressed there, in order, and the time it was shown.
     virtual void caseVisited(int caseNumber, const std::vector<std::string> &items, std::int64_t msOnScreen) = 0;
-
-    // A practice answer, with the rhythm's card as the schedule now has it: both kept at once, in
-    // one transaction.
-    virtual void practiceAnswered(const PracticeAnswerRecord &answer, const PracticeCard &card) = 0;
-    // Every rhythm's card kept so far (rhythms never practised are missing).
-    virtual std::vector<PracticeCard> practiceCards() = 0;
 
     // What the progress screen shows.
     virtual CaseTallies caseTallies() = 0;
