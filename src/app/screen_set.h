@@ -7,6 +7,7 @@
 #include <memory>
 
 class Backdrop;
+class CasePrinting;
 class HistoryLog;
 class Screen;
 class UniformSource;
@@ -50,6 +51,10 @@ public:
     bool isEnding() const override { return m_ending; }
     Clock &clock() override { return m_clock; }
 
+    // Printing: the dialog over the case's screen (made on the first request), and what it keeps.
+    void printCase(int caseNumber) override;
+    CasePrinting *printing() const { return m_printing.get(); }
+
 private:
     static std::size_t slot(ScreenId id);
     std::unique_ptr<Screen> create(ScreenId id);
@@ -60,5 +65,6 @@ private:
     // Title, cases 1..27, index, quiz, record.
     std::array<std::unique_ptr<Screen>, 31> m_screens;
     std::unique_ptr<HistoryLog> m_history;
+    std::unique_ptr<CasePrinting> m_printing;
     bool m_ending = false;
 };
