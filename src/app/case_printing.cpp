@@ -16,12 +16,13 @@
 
 namespace {
 
-// The name a PDF file is offered under, and a printer's queue shows.
+// The name a PDF file is offered under, and a printer's queue shows: the case's title
+// ("病历5　…"), in one line that a file name can hold.
 QString documentName(int caseNumber)
 {
     QString title = fromUtf8(caseRecord(caseNumber).title);
     title.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("病历%1 %2").arg(caseNumber).arg(title.simplified());
+    return title.simplified();
 }
 
 // The screen active again once a dialog over it has closed, with the focus where it was: not
@@ -66,7 +67,7 @@ void CasePrinting::open(QWidget *screen, int caseNumber)
 
     auto *dialog = new QPrintDialog(m_printer.get(), screen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("打印 %1").arg(m_printer->docName()));
+    dialog->setWindowTitle(QStringLiteral("打印%1").arg(m_printer->docName()));
     // A case is printed whole: no page range to choose.
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
                        QAbstractPrintDialog::PrintCollateCopies);
