@@ -51,9 +51,8 @@ public:
     bool isEnding() const override { return m_ending; }
     Clock &clock() override { return m_clock; }
 
-    // Printing: the dialog over the case's screen (made on the first request), and what it keeps.
+    // The print dialog over the case's screen; what printing needs is made on the first request.
     void printCase(int caseNumber) override;
-    CasePrinting *printing() const { return m_printing.get(); }
 
 private:
     static std::size_t slot(ScreenId id);

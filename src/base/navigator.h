@@ -6,8 +6,8 @@
 
 // What a screen asks of the program around it: to bring another screen to the front, to show or
 // hide the black backdrop behind the screens, to print a case, to end the program, and the clock
-// its timers run on. The screen set answers;
-// screens never see it, so a screen knows no other screen's class.
+// its timers run on. The screen set answers; screens never see it, so a screen knows no other
+// screen's class.
 class Navigator {
 public:
     virtual ~Navigator() = default;

@@ -148,6 +148,19 @@ TEST_P(CasePrintingTest, ThePdfHoldsTheCasesPagesAtTrueScale)
 INSTANTIATE_TEST_SUITE_P(CasePrinting, CasePrintingTest, testing::ValuesIn(kPapers),
                          [](const testing::TestParamInfo<PaperRow> &info) { return std::string(info.param.name); });
 
+TEST(CasePrintingFailure, APrinterThatCannotStartIsReported)
+{
+    // "Print to file" into a folder that does not exist: nothing is written, and the caller hears.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("missing/case.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    g_printerMade = true;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_FALSE(printCase(printer, 3));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 bool waitFor(const std::function<bool()> &done)
 {
     QDeadlineTimer deadline(10000);
