@@ -1,11 +1,16 @@
 // The printed case book: writing it whole in the program's process, and the whole command
-// `quorvel --print-casebook FILE.pdf` from its start to its end, with the file's size.
+// `quorvel --print-casebook FILE.pdf` from its start to its end, with the file's size; and one
+// case's pages, as Ctrl+P on its screen paints them once the print dialog is accepted.
 #include "print/case_book.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,6 +34,23 @@ void BM_WriteCaseBook(benchmark::State &state)
     state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WriteCaseBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Case 2, whose three pages are the most any case takes.
+void BM_PaintOneCase(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&pdf);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        if (!paintCasePages(writer, 2)) {
+            state.SkipWithError("the writer could not be painted on");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PaintOneCase)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double childCpuSeconds()
 {

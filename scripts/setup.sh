@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # libqt6sql6-sqlite: Qt SQL's SQLite driver, which keeps the learner history (the headers of Qt SQL
-# come with qt6-base-dev).
+# come with qt6-base-dev, and so do Qt PrintSupport's, with libqt6printsupport6 and its printing
+# plugin for the print dialog).
 QUORVEL_PACKAGES=(
   build-essential cmake pkg-config
   clang libclang-rt-dev lld

@@ -1,6 +1,7 @@
 #include "app/screen_set.h"
 
 #include "app/backdrop.h"
+#include "app/case_printing.h"
 #include "base/geometry.h"
 #include "base/screen.h"
 #include "cases/case_screen.h"
@@ -207,4 +208,14 @@ void ScreenSet::endProgram()
         return;
     m_ending = true;
     QCoreApplication::exit(0);
+}
+
+void ScreenSet::printCase(int caseNumber)
+{
+    Screen *screen = existing(ScreenId::caseScreen(caseNumber));
+    if (m_ending || !screen || !screen->isVisible())
+        return;
+    if (!m_printing)
+        m_printing = std::make_unique<CasePrinting>();
+    m_printing->open(screen, caseNumber);
 }

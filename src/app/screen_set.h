@@ -7,6 +7,7 @@
 #include <memory>
 
 class Backdrop;
+class CasePrinting;
 class HistoryLog;
 class Screen;
 class UniformSource;
@@ -50,6 +51,9 @@ public:
     bool isEnding() const override { return m_ending; }
     Clock &clock() override { return m_clock; }
 
+    // The print dialog over the case's screen; what printing needs is made on the first request.
+    void printCase(int caseNumber) override;
+
 private:
     static std::size_t slot(ScreenId id);
     std::unique_ptr<Screen> create(ScreenId id);
@@ -60,5 +64,6 @@ private:
     // Title, cases 1..27, index, quiz, record.
     std::array<std::unique_ptr<Screen>, 31> m_screens;
     std::unique_ptr<HistoryLog> m_history;
+    std::unique_ptr<CasePrinting> m_printing;
     bool m_ending = false;
 };

@@ -5,8 +5,9 @@
 #include "clock/qt_clock.h"
 
 // What a screen asks of the program around it: to bring another screen to the front, to show or
-// hide the black backdrop behind the screens, to end the program, and the clock its timers run on. The screen set answers;
-// screens never see it, so a screen knows no other screen's class.
+// hide the black backdrop behind the screens, to print a case, to end the program, and the clock
+// its timers run on. The screen set answers; screens never see it, so a screen knows no other
+// screen's class.
 class Navigator {
 public:
     virtual ~Navigator() = default;
@@ -17,6 +18,10 @@ public:
 
     virtual void showBackdrop() = 0;
     virtual void hideBackdrop() = 0;
+
+    // Opens the print dialog for case `caseNumber`'s pages over its screen, and returns at once:
+    // the screen's timers go on behind the dialog.
+    virtual void printCase(int caseNumber) = 0;
 
     // Ends the program at once: no other screen runs its close step, no timer ticks again.
     virtual void endProgram() = 0;
@@ -35,6 +40,7 @@ public:
     void arrive(ScreenId) override {}
     void showBackdrop() override {}
     void hideBackdrop() override {}
+    void printCase(int) override {}
     void endProgram() override {}
     bool isEnding() const override { return false; }
     Clock &clock() override { return m_clock; }

@@ -16,8 +16,10 @@
 #include "monitor/monitor_view.h"
 #include "sound/play_cue.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -156,6 +158,9 @@ CaseScreen::CaseScreen(Navigator &navigator, const CaseRecord &record)
     m_answer = new AnswerBox(this);
     tabOrder << m_answer;
     setLayoutTabOrder(tabOrder);
+    // Ctrl+P, wherever the focus is: the case's pages through the print dialog.
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(print, &QShortcut::activated, this, [this] { this->navigator().printCase(m_record.number); });
     // Calipers lie on the still pictures until any button is clicked.
     clearCalipersOnButtons(this);
     showView();

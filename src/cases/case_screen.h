@@ -25,6 +25,8 @@ class StillPicture;
 // showing the monitor (the strip uncovered and swept, a beep at every QRS complex) or one still
 // picture; the six command buttons; the paper-analysis panel (nine item buttons and the answer
 // box), or the causes or the treatment panel; and the credit line running along the bottom.
+// Ctrl+P, wherever the focus is, asks the navigator to print the case's pages; nothing on the
+// screen changes.
 class CaseScreen : public Screen {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -30,7 +31,8 @@ namespace {
 
 using namespace print;
 
-constexpr DeviceScale kScale{1200};
+// The book is drawn at 1200 dots an inch; a printer draws at its own resolution.
+constexpr DeviceScale kBookScale{1200};
 // Trace samples per pixel of the screen's pictures: one every 0.07 mm of paper.
 constexpr double kSamplesPerPx = 4;
 // The paper strip: 6.7 s of the case's ECG, 167.5 mm.
@@ -58,9 +60,6 @@ QFont bookFont(const QString &family, double points, bool bold = false)
 QFont titleFont() { return bookFont(kSongti, 16, true); }
 QFont captionFont() { return bookFont(kSongti, 11, true); }
 QFont bodyFont() { return bookFont(kSongti, 10.5); }
-
-double u(double mm) { return kScale.units(mm); }
-QRectF mmRect(double left, double top, double width, double height) { return {u(left), u(top), u(width), u(height)}; }
 
 // What the paper strip of a case shows: its extent over the strip's seconds, for the room above
 // and below the baseline.
@@ -110,34 +109,180 @@ struct CasePages {
     int firstPage = 0;
 };
 
-double textHeightMm(const QString &text, const QFont &font, QPaintDevice *device)
+// The case's blocks flowed down the body of `paper`, the texts measured as `device` sets them.
+CasePages layOutCase(const CaseRecord &record, const Paper &paper, QPaintDevice *device, const DeviceScale &scale)
 {
-    const QFontMetricsF metrics(font, device);
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, u(kBodyWidthMm), 1e9), Qt::TextWordWrap, text);
-    return kScale.mm(box.height());
+    CasePages c;
+    c.record = &record;
+    c.strip = paperStripOf(record);
+    c.pictures = markedPictures(record);
+    std::vector<Block> blocks;
+    blocks.push_back({kTitleHeight, 0});
+    blocks.push_back({kCaptionHeight + c.strip.heightMm, 0});
+    for (const MarkedPicture &p : c.pictures)
+        blocks.push_back({kCaptionHeight + pictureHeightMm(record, p.slot), kPictureGap});
+    const QFontMetricsF metrics(bodyFont(), device);
+    for (CaseItem item : kItemsInScreenOrder) {
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, scale.units(kBodyWidthMm), 1e9), Qt::TextWordWrap,
+                                                fromUtf8(record.text(item)));
+        const double h = scale.mm(box.height());
+        c.textHeights.push_back(h);
+        blocks.push_back({kCaptionHeight + h, kTextGap});
+    }
+    c.placed = flow(blocks, kBodyTopMm, paper.bodyBottomMm());
+    return c;
 }
 
+// Pages painted on a paged device in millimetres from the paper's top left corner, numbered at
+// their foot from the second (the book's cover has none) or from the first.
+class PageWriter {
+public:
+    PageWriter(QPagedPaintDevice &device, const DeviceScale &scale, const Paper &paper, int firstNumbered)
+        : m_device(device), m_scale(scale), m_paper(paper), m_firstNumbered(firstNumbered)
+    {
+    }
+
+    bool begin()
+    {
+        if (!m_p.begin(&m_device))
+            return false;
+        // A device that keeps margins puts its painter's origin inside them.
+        const QPointF corner = m_device.pageLayout().paintRectPixels(static_cast<int>(m_scale.dpi)).topLeft();
+        if (!corner.isNull())
+            m_p.translate(-corner);
+        return true;
+    }
+
+    bool end()
+    {
+        folio();
+        return m_p.end();
+    }
+
+    void newPage()
+    {
+        folio();
+        m_device.newPage();
+        ++m_page;
+    }
+
+    // Draws the case's blocks from the top of the page the painter stands on.
+    void casePages(const CasePages &c)
+    {
+        const CaseRecord &record = *c.record;
+        const double left = m_paper.bodyLeftMm();
+        std::size_t block = 0;
+        int page = 0;
+        // Moves to the page of the next block and gives its top.
+        const auto next = [&]() {
+            const Placement at = c.placed[block++];
+            while (page < at.page) {
+                newPage();
+                ++page;
+            }
+            return at.topMm;
+        };
+        double y = next();
+        text({left, y, kBodyWidthMm, kTitleHeight}, fromUtf8(record.title), titleFont(), kInk,
+             Qt::AlignLeft | Qt::AlignTop);
+
+        y = next();
+        text({left, y, kBodyWidthMm, kCaptionHeight}, QStringLiteral("记录纸（25 mm/s，10 mm/mV）"), captionFont(),
+             kCaptionInk, Qt::AlignLeft | Qt::AlignTop);
+        paperStrip(record, c.strip, left, y + kCaptionHeight);
+
+        for (const MarkedPicture &picture : c.pictures) {
+            y = next();
+            text({left, y, kBodyWidthMm, kCaptionHeight}, picture.caption, captionFont(), kCaptionInk,
+                 Qt::AlignLeft | Qt::AlignTop);
+            // the picture as the screen shows it, at true scale, in a thin frame
+            const double width = pictureWidthMm(record, picture.slot), height = pictureHeightMm(record, picture.slot);
+            atPicturePixels(left, y + kCaptionHeight,
+                            [&] { drawStripVectors({record.number, picture.slot}, m_p, kSamplesPerPx); });
+            m_p.setPen(QPen(kQuiet, u(0.1)));
+            m_p.setBrush(Qt::NoBrush);
+            m_p.drawRect(mmRect(left, y + kCaptionHeight, width, height));
+        }
+
+        for (std::size_t i = 0; i < kItemsInScreenOrder.size(); ++i) {
+            const CaseItem item = kItemsInScreenOrder[i];
+            y = next();
+            text({left, y, kBodyWidthMm, kCaptionHeight}, fromUtf8(caseItemCaption(item)), captionFont(), kCaptionInk,
+                 Qt::AlignLeft | Qt::AlignTop);
+            text({left, y + kCaptionHeight, kBodyWidthMm, c.textHeights[i] + 1}, fromUtf8(record.text(item)), bodyFont(),
+                 kInk, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        }
+    }
+
+protected:
+    double u(double mm) const { return m_scale.units(mm); }
+    QRectF mmRect(double left, double top, double width, double height) const
+    {
+        return {u(left), u(top), u(width), u(height)};
+    }
+
+    void text(const QRectF &mm, const QString &s, const QFont &font, const QColor &colour, int flags)
+    {
+        m_p.setFont(font);
+        m_p.setPen(colour);
+        m_p.drawText(mmRect(mm.x(), mm.y(), mm.width(), mm.height()), flags, s);
+    }
+
+    QPainter m_p;
+
+private:
+    // The page's number at its foot; written last, so that a page's text reads from its top.
+    void folio()
+    {
+        if (m_page < m_firstNumbered)
+            return;
+        m_p.setFont(bookFont(kSansSerif, 9));
+        m_p.setPen(kQuiet);
+        m_p.drawText(mmRect(0, m_paper.folioTopMm(), m_paper.widthMm, 6), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("— %1 —").arg(m_page));
+    }
+
+    // Draws in the pictures' own pixels with its top left corner at (left, top) mm.
+    void atPicturePixels(double left, double top, const auto &draw)
+    {
+        m_p.save();
+        m_p.translate(u(left), u(top));
+        m_p.scale(m_scale.unitsPerPicturePixel(), m_scale.unitsPerPicturePixel());
+        draw();
+        m_p.restore();
+    }
+
+    // The case's ECG on paper: the grid over the whole strip, the calibration pulse, then the
+    // trace from the strip's start, by the screens' painter.
+    void paperStrip(const CaseRecord &record, const StripBox &box, double left, double top)
+    {
+        atPicturePixels(left, top, [&] {
+            const double baseline = box.baselineMm * kPxPerMm;
+            ecg::drawPaper(m_p, QRectF(0, 0, box.widthMm * kPxPerMm, box.heightMm * kPxPerMm), baseline);
+            ecg::drawCalibrationPulse(m_p, QPointF(0, baseline), box.traceLeftMm * kPxPerMm);
+            m_p.translate(box.traceLeftMm * kPxPerMm, 0);
+            const QSize size(static_cast<int>(std::ceil(box.traceWidthMm * kPxPerMm)),
+                             static_cast<int>(std::ceil(box.heightMm * kPxPerMm)));
+            ecg::drawStrip(m_p, record.strip(), {size, baseline}, record.pictures().content(kPaperStripSlot),
+                           kSamplesPerPx, false);
+        });
+    }
+
+    QPagedPaintDevice &m_device;
+    DeviceScale m_scale;
+    Paper m_paper;
+    int m_firstNumbered = 1;
+    int m_page = 1;
+};
+
+// The whole book on A4: the cover, the contents, the chart, then every case from a page of its own.
 class CaseBook {
 public:
     explicit CaseBook(QPaintDevice *metricsDevice)
     {
         int page = kFirstCasePage;
         for (const CaseRecord &record : caseCatalogue()) {
-            CasePages c;
-            c.record = &record;
-            c.strip = paperStripOf(record);
-            c.pictures = markedPictures(record);
-            std::vector<Block> blocks;
-            blocks.push_back({kTitleHeight, 0});
-            blocks.push_back({kCaptionHeight + c.strip.heightMm, 0});
-            for (const MarkedPicture &p : c.pictures)
-                blocks.push_back({kCaptionHeight + pictureHeightMm(record, p.slot), kPictureGap});
-            for (CaseItem item : kItemsInScreenOrder) {
-                const double h = textHeightMm(fromUtf8(record.text(item)), bodyFont(), metricsDevice);
-                c.textHeights.push_back(h);
-                blocks.push_back({kCaptionHeight + h, kTextGap});
-            }
-            c.placed = flow(blocks);
+            CasePages c = layOutCase(record, Paper{}, metricsDevice, kBookScale);
             c.firstPage = page;
             page += pageCount(c.placed);
             m_cases.push_back(std::move(c));
@@ -157,205 +302,115 @@ public:
 
     void paint(QPdfWriter &writer, const QDate &date)
     {
-        QPainter p(&writer);
-        m_p = &p;
-        cover(date);
-        newPage();
-        tableOfContents();
-        newPage();
-        chart();
+        Writer w(writer, m_cases);
+        w.begin();
+        w.cover(date);
+        w.newPage();
+        w.tableOfContents();
+        w.newPage();
+        w.chart();
         for (const CasePages &c : m_cases) {
-            newPage();
-            casePages(c);
+            w.newPage();
+            w.casePages(c);
         }
-        folio();
-        p.end();
-        m_p = nullptr;
+        w.end();
     }
 
 private:
     static constexpr int kChartPage = 3;
     static constexpr int kFirstCasePage = 4;
 
-    void newPage()
-    {
-        folio();
-        static_cast<QPdfWriter *>(m_p->device())->newPage();
-        ++m_page;
-    }
+    // The book's own pages besides the cases'; the cover has no number.
+    class Writer : public PageWriter {
+    public:
+        Writer(QPdfWriter &writer, const std::vector<CasePages> &cases)
+            : PageWriter(writer, kBookScale, Paper{}, 2), m_cases(cases)
+        {
+        }
 
-    // The page's number at its foot, the cover's left out; written last, so that a page's text
-    // reads from its top.
-    void folio()
-    {
-        if (m_page == 1)
-            return;
-        m_p->setFont(bookFont(kSansSerif, 9));
-        m_p->setPen(kQuiet);
-        m_p->drawText(mmRect(0, kFolioTopMm, kPageWidthMm, 6), Qt::AlignHCenter | Qt::AlignTop,
-                      QStringLiteral("— %1 —").arg(m_page));
-    }
+        void cover(const QDate &date)
+        {
+            text({0, 80, kPageWidthMm, 25}, QStringLiteral("Quorvel"), bookFont(kSansSerif, 40, true), kInk,
+                 Qt::AlignHCenter | Qt::AlignTop);
+            text({0, 112, kPageWidthMm, 12}, QStringLiteral("心电监护与常见心律失常"), bookFont(kSongti, 20, true), kInk,
+                 Qt::AlignHCenter | Qt::AlignTop);
+            text({0, 128, kPageWidthMm, 12}, QStringLiteral("病历图册"), bookFont(kSongti, 20, true), kInk,
+                 Qt::AlignHCenter | Qt::AlignTop);
+            text({0, 150, kPageWidthMm, 8},
+                 QStringLiteral("二十七个病历的心电图、分析与治疗；记录纸按实际比例印出：25 mm/s，10 mm/mV"),
+                 bookFont(kSongti, 11), kQuiet, Qt::AlignHCenter | Qt::AlignTop);
+            text({0, 240, kPageWidthMm, 8},
+                 QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()), bookFont(kSongti, 12),
+                 kInk, Qt::AlignHCenter | Qt::AlignTop);
+        }
 
-    void text(const QRectF &mm, const QString &s, const QFont &font, const QColor &colour, int flags)
-    {
-        m_p->setFont(font);
-        m_p->setPen(colour);
-        m_p->drawText(mmRect(mm.x(), mm.y(), mm.width(), mm.height()), flags, s);
-    }
-
-    void cover(const QDate &date)
-    {
-        text({0, 80, kPageWidthMm, 25}, QStringLiteral("Quorvel"), bookFont(kSansSerif, 40, true), kInk,
-             Qt::AlignHCenter | Qt::AlignTop);
-        text({0, 112, kPageWidthMm, 12}, QStringLiteral("心电监护与常见心律失常"), bookFont(kSongti, 20, true), kInk,
-             Qt::AlignHCenter | Qt::AlignTop);
-        text({0, 128, kPageWidthMm, 12}, QStringLiteral("病历图册"), bookFont(kSongti, 20, true), kInk,
-             Qt::AlignHCenter | Qt::AlignTop);
-        text({0, 150, kPageWidthMm, 8},
-             QStringLiteral("二十七个病历的心电图、分析与治疗；记录纸按实际比例印出：25 mm/s，10 mm/mV"),
-             bookFont(kSongti, 11), kQuiet, Qt::AlignHCenter | Qt::AlignTop);
-        text({0, 240, kPageWidthMm, 8},
-             QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()), bookFont(kSongti, 12),
-             kInk, Qt::AlignHCenter | Qt::AlignTop);
-    }
-
-    void tableOfContents()
-    {
-        text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("目录"), titleFont(), kInk,
-             Qt::AlignLeft | Qt::AlignTop);
-        double y = kBodyTopMm + kTitleHeight + 4;
-        const auto row = [&](const QString &name, int page) {
-            text({kBodyLeftMm, y, kBodyWidthMm - 15, 7}, name, bodyFont(), kInk, Qt::AlignLeft | Qt::AlignTop);
-            text({kBodyLeftMm + kBodyWidthMm - 15, y, 15, 7}, QString::number(page), bodyFont(), kInk,
-                 Qt::AlignRight | Qt::AlignTop);
-            y += 8;
-        };
-        row(QStringLiteral("分类图"), kChartPage);
-        for (const CasePages &c : m_cases)
-            row(fromUtf8(c.record->title), c.firstPage);
-    }
-
-    // The case index chart: its labels and lines at their places, scaled to the page's width.
-    void chart()
-    {
-        text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("分类图"), titleFont(), kInk,
-             Qt::AlignLeft | Qt::AlignTop);
-        const double top = kBodyTopMm + kTitleHeight + 4;
-        m_p->save();
-        m_p->translate(u(kBodyLeftMm), u(top));
-        const double scale = u(kBodyWidthMm) / kClientWidthTwips;
-        m_p->scale(scale, scale); // one unit a twip
-        m_p->setRenderHint(QPainter::Antialiasing);
-        // the screen's client area, which cuts off what lies beyond its edge
-        const QRectF client(0, 0, kClientWidthTwips, kClientHeightTwips);
-        m_p->setClipRect(client);
-        m_p->fillRect(client, toQColor(colors::kCaseGreen));
-        m_p->setPen(QPen(toQColor(kChartLineColour), kChartLineWidthPx * kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap));
-        for (const ChartLine &line : chartLines())
-            m_p->drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
-        for (const auto table : {chartRhythmLabels(), chartHeadingLabels()})
-            for (const ChartLabel &label : table) {
-                const QRectF box(label.place.left, label.place.top, label.place.width, label.place.height);
-                m_p->fillRect(box, toQColor(label.background));
-                if (label.border) {
-                    m_p->setPen(QPen(Qt::black, kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-                    m_p->setBrush(Qt::NoBrush);
-                    const double half = kTwipsPerPixel / 2.0;
-                    m_p->drawRect(box.adjusted(half, half, -half, -half));
-                }
-                QFont font(fromUtf8(label.font.family));
-                font.setPixelSize(pointsToPixels(label.font.points) * kTwipsPerPixel);
-                font.setBold(label.font.bold);
-                m_p->setFont(font);
-                m_p->setPen(toQColor(label.text));
-                const int align = label.align == ChartAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-                m_p->drawText(box.adjusted(label.border ? 2 * kTwipsPerPixel : 0, label.border ? kTwipsPerPixel : 0, 0, 0),
-                              align | Qt::AlignTop | Qt::TextWordWrap, fromUtf8(label.caption));
-            }
-        m_p->restore();
-    }
-
-    // Draws in the pictures' own pixels with its top left corner at (left, top) mm.
-    void atPicturePixels(double left, double top, const auto &draw)
-    {
-        m_p->save();
-        m_p->translate(u(left), u(top));
-        m_p->scale(kScale.unitsPerPicturePixel(), kScale.unitsPerPicturePixel());
-        draw();
-        m_p->restore();
-    }
-
-    void casePages(const CasePages &c)
-    {
-        const CaseRecord &record = *c.record;
-        std::size_t block = 0;
-        int page = 0;
-        // Moves to the page of the next block and gives its top.
-        const auto next = [&]() {
-            const Placement at = c.placed[block++];
-            while (page < at.page) {
-                newPage();
-                ++page;
-            }
-            return at.topMm;
-        };
-        double y = next();
-        text({kBodyLeftMm, y, kBodyWidthMm, kTitleHeight}, fromUtf8(record.title), titleFont(), kInk,
-             Qt::AlignLeft | Qt::AlignTop);
-
-        y = next();
-        text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, QStringLiteral("记录纸（25 mm/s，10 mm/mV）"), captionFont(),
-             kCaptionInk, Qt::AlignLeft | Qt::AlignTop);
-        paperStrip(record, c.strip, kBodyLeftMm, y + kCaptionHeight);
-
-        for (const MarkedPicture &picture : c.pictures) {
-            y = next();
-            text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, picture.caption, captionFont(), kCaptionInk,
+        void tableOfContents()
+        {
+            text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("目录"), titleFont(), kInk,
                  Qt::AlignLeft | Qt::AlignTop);
-            // the picture as the screen shows it, at true scale, in a thin frame
-            const double width = pictureWidthMm(record, picture.slot), height = pictureHeightMm(record, picture.slot);
-            atPicturePixels(kBodyLeftMm, y + kCaptionHeight,
-                            [&] { drawStripVectors({record.number, picture.slot}, *m_p, kSamplesPerPx); });
-            m_p->setPen(QPen(kQuiet, u(0.1)));
-            m_p->setBrush(Qt::NoBrush);
-            m_p->drawRect(mmRect(kBodyLeftMm, y + kCaptionHeight, width, height));
+            double y = kBodyTopMm + kTitleHeight + 4;
+            const auto row = [&](const QString &name, int page) {
+                text({kBodyLeftMm, y, kBodyWidthMm - 15, 7}, name, bodyFont(), kInk, Qt::AlignLeft | Qt::AlignTop);
+                text({kBodyLeftMm + kBodyWidthMm - 15, y, 15, 7}, QString::number(page), bodyFont(), kInk,
+                     Qt::AlignRight | Qt::AlignTop);
+                y += 8;
+            };
+            row(QStringLiteral("分类图"), kChartPage);
+            for (const CasePages &c : m_cases)
+                row(fromUtf8(c.record->title), c.firstPage);
         }
 
-        for (std::size_t i = 0; i < kItemsInScreenOrder.size(); ++i) {
-            const CaseItem item = kItemsInScreenOrder[i];
-            y = next();
-            text({kBodyLeftMm, y, kBodyWidthMm, kCaptionHeight}, fromUtf8(caseItemCaption(item)), captionFont(),
-                 kCaptionInk, Qt::AlignLeft | Qt::AlignTop);
-            text({kBodyLeftMm, y + kCaptionHeight, kBodyWidthMm, c.textHeights[i] + 1}, fromUtf8(record.text(item)),
-                 bodyFont(), kInk, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        // The case index chart: its labels and lines at their places, scaled to the page's width.
+        void chart()
+        {
+            text({kBodyLeftMm, kBodyTopMm, kBodyWidthMm, kTitleHeight}, QStringLiteral("分类图"), titleFont(), kInk,
+                 Qt::AlignLeft | Qt::AlignTop);
+            const double top = kBodyTopMm + kTitleHeight + 4;
+            m_p.save();
+            m_p.translate(u(kBodyLeftMm), u(top));
+            const double scale = u(kBodyWidthMm) / kClientWidthTwips;
+            m_p.scale(scale, scale); // one unit a twip
+            m_p.setRenderHint(QPainter::Antialiasing);
+            // the screen's client area, which cuts off what lies beyond its edge
+            const QRectF client(0, 0, kClientWidthTwips, kClientHeightTwips);
+            m_p.setClipRect(client);
+            m_p.fillRect(client, toQColor(colors::kCaseGreen));
+            m_p.setPen(QPen(toQColor(kChartLineColour), kChartLineWidthPx * kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap));
+            for (const ChartLine &line : chartLines())
+                m_p.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
+            for (const auto table : {chartRhythmLabels(), chartHeadingLabels()})
+                for (const ChartLabel &label : table) {
+                    const QRectF box(label.place.left, label.place.top, label.place.width, label.place.height);
+                    m_p.fillRect(box, toQColor(label.background));
+                    if (label.border) {
+                        m_p.setPen(QPen(Qt::black, kTwipsPerPixel, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                        m_p.setBrush(Qt::NoBrush);
+                        const double half = kTwipsPerPixel / 2.0;
+                        m_p.drawRect(box.adjusted(half, half, -half, -half));
+                    }
+                    QFont font(fromUtf8(label.font.family));
+                    font.setPixelSize(pointsToPixels(label.font.points) * kTwipsPerPixel);
+                    font.setBold(label.font.bold);
+                    m_p.setFont(font);
+                    m_p.setPen(toQColor(label.text));
+                    const int align = label.align == ChartAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+                    m_p.drawText(box.adjusted(label.border ? 2 * kTwipsPerPixel : 0, label.border ? kTwipsPerPixel : 0, 0, 0),
+                                 align | Qt::AlignTop | Qt::TextWordWrap, fromUtf8(label.caption));
+                }
+            m_p.restore();
         }
-    }
 
-    // The case's ECG on paper: the grid over the whole strip, the calibration pulse, then the
-    // trace from the strip's start, by the screens' painter.
-    void paperStrip(const CaseRecord &record, const StripBox &box, double left, double top)
-    {
-        atPicturePixels(left, top, [&] {
-            const double baseline = box.baselineMm * kPxPerMm;
-            ecg::drawPaper(*m_p, QRectF(0, 0, box.widthMm * kPxPerMm, box.heightMm * kPxPerMm), baseline);
-            ecg::drawCalibrationPulse(*m_p, QPointF(0, baseline), box.traceLeftMm * kPxPerMm);
-            m_p->translate(box.traceLeftMm * kPxPerMm, 0);
-            const QSize size(static_cast<int>(std::ceil(box.traceWidthMm * kPxPerMm)),
-                             static_cast<int>(std::ceil(box.heightMm * kPxPerMm)));
-            ecg::drawStrip(*m_p, record.strip(), {size, baseline}, record.pictures().content(kPaperStripSlot),
-                           kSamplesPerPx, false);
-        });
-    }
+    private:
+        const std::vector<CasePages> &m_cases;
+    };
 
     std::vector<CasePages> m_cases;
     int m_pageCount = 0;
-    QPainter *m_p = nullptr;
-    int m_page = 1;
 };
 
 void setUp(QPdfWriter &writer)
 {
-    writer.setResolution(static_cast<int>(kScale.dpi));
+    writer.setResolution(static_cast<int>(kBookScale.dpi));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
     writer.setTitle(QStringLiteral("Quorvel 病历图册"));
@@ -401,4 +456,16 @@ bool writeCaseBook(const QString &path, const QDate &date, QString *reason)
         return false;
     }
     return true;
+}
+
+bool paintCasePages(QPagedPaintDevice &device, int caseNumber)
+{
+    const QRectF paper = device.pageLayout().fullRect(QPageLayout::Millimeter);
+    const DeviceScale scale{static_cast<double>(device.logicalDpiX())};
+    const CasePages pages = layOutCase(caseRecord(caseNumber), {paper.width(), paper.height()}, &device, scale);
+    PageWriter writer(device, scale, {paper.width(), paper.height()}, 1);
+    if (!writer.begin())
+        return false;
+    writer.casePages(pages);
+    return writer.end();
 }

@@ -18,6 +18,18 @@ inline constexpr double kBodyTopMm = kMarginMm;
 inline constexpr double kBodyBottomMm = kPageHeightMm - 22; // the page number stands below
 inline constexpr double kFolioTopMm = kPageHeightMm - 15;  // the page number's line
 
+// The paper a case's pages are laid out on: the book's A4, or the paper a printer was given. The
+// body keeps its width (the strips are at true scale), centred, and its distance from the foot.
+struct Paper {
+    double widthMm = kPageWidthMm;
+    double heightMm = kPageHeightMm;
+    constexpr double bodyLeftMm() const { return (widthMm - kBodyWidthMm) / 2; }
+    constexpr double bodyBottomMm() const { return heightMm - (kPageHeightMm - kBodyBottomMm); }
+    constexpr double folioTopMm() const { return heightMm - (kPageHeightMm - kFolioTopMm); }
+};
+static_assert(Paper{}.bodyLeftMm() == kBodyLeftMm && Paper{}.bodyBottomMm() == kBodyBottomMm &&
+              Paper{}.folioTopMm() == kFolioTopMm);
+
 // Lengths on a writer of `dpi` dots per inch.
 struct DeviceScale {
     double dpi = 1200;

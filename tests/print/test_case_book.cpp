@@ -4,6 +4,7 @@
 #include "catalogue/case_catalogue.h"
 #include "print/case_book.h"
 #include "rhythm/strip_model.h"
+#include "support/pdf_pages.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,103 +25,11 @@
 
 namespace {
 
-constexpr double kDpi = 300;
-constexpr double kPxPerMm = kDpi / 25.4;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+constexpr double kPxPerMm = kPdfPxPerMm;
 
 Outcome printCasebook(const QStringList &arguments)
 {
     return run(QStringLiteral(QUORVEL_BINARY), arguments);
-}
-
-QString withoutSpace(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-bool isPaper(QRgb c) { return qRed(c) >= 252 && std::abs(qGreen(c) - 251) <= 3 && std::abs(qBlue(c) - 245) <= 4; }
-bool isGrid(QRgb c) { return qRed(c) > 150 && qRed(c) - qGreen(c) > 25 && qRed(c) - qBlue(c) > 25; }
-bool isInk(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
-
-// The centres of the runs of pixels that pass `test` along a line of the image.
-template <typename At>
-std::vector<double> runCentres(int from, int to, At at, bool (*test)(QRgb))
-{
-    std::vector<double> centres;
-    int start = -1;
-    for (int i = from; i <= to + 1; ++i) {
-        const bool in = i <= to && test(at(i));
-        if (in && start < 0)
-            start = i;
-        if (!in && start >= 0) {
-            centres.push_back((start + i - 1) / 2.0);
-            start = -1;
-        }
-    }
-    return centres;
-}
-
-// Evenly spaced lines: how many spaces lie between the first and the last (a line hidden under
-// the trace leaves a gap of two), and the spacing, from the first to the last divided by their number.
-struct Spacing {
-    int spaces = 0;
-    double size = 0;
-};
-
-Spacing spacing(const std::vector<double> &lines)
-{
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        gaps.push_back(lines[i] - lines[i - 1]);
-    std::vector<double> sorted = gaps;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    const double typical = sorted[sorted.size() / 2];
-    Spacing s;
-    for (double gap : gaps)
-        s.spaces += static_cast<int>(std::lround(gap / typical));
-    s.size = (lines.back() - lines.front()) / s.spaces;
-    return s;
-}
-
-// The paper strip at the head of a case's first page, in pixels.
-struct StripOnPage {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-
-std::optional<StripOnPage> findStrip(const QImage &page)
-{
-    const int wide = static_cast<int>(150 * kPxPerMm);
-    for (int y = 0; y < page.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
-        int count = 0, left = -1, right = -1;
-        for (int x = 0; x < page.width(); ++x)
-            if (isPaper(line[x])) {
-                ++count;
-                right = x;
-                if (left < 0)
-                    left = x;
-            }
-        if (count < wide)
-            continue;
-        StripOnPage s{left, right, y, y};
-        const int middle = (left + right) / 2;
-        while (s.bottom + 1 < page.height() && page.pixel(middle, s.bottom + 1) != qRgb(255, 255, 255))
-            ++s.bottom;
-        return s;
-    }
-    return std::nullopt;
 }
 
 enum class Check { Pages, Text, Fonts, Strips };
@@ -153,23 +62,11 @@ protected:
     // One page of the book at 300 dpi.
     static QImage page(int number)
     {
-        const QString prefix = s_dir->filePath(QStringLiteral("page%1").arg(number));
-        const Outcome r = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"),
-                                                       QString::number(number), QStringLiteral("-l"), QString::number(number),
-                                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), s_book, prefix});
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        QImage image(prefix + QStringLiteral(".png"));
-        return image.convertToFormat(QImage::Format_RGB32);
+        return renderPdfPage(s_book, number, s_dir->filePath(QStringLiteral("page%1").arg(number)));
     }
 
-    // The text of every page, in the order of drawing (a wrapped line's gaps would otherwise read
-    // as columns); pages[0] is the cover.
-    static QStringList pageTexts()
-    {
-        const Outcome r = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), s_book, QStringLiteral("-")});
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        return r.out.split(QLatin1Char('\f'));
-    }
+    // The text of every page; pages[0] is the cover.
+    static QStringList pageTexts() { return pdfPageTexts(s_book); }
 
     // The pages the contents name: each case's title heads the page given for it.
     static void checkPages()
@@ -235,19 +132,13 @@ protected:
             ASSERT_TRUE(strip.has_value());
             EXPECT_NEAR((strip->right - strip->left + 1) / kPxPerMm, 177.5, 0.3);
     
-            // Horizontal lines down the calibration stretch, before the pulse, where the flat trace
-            // hides only the baseline's.
+            // The grid's small squares down the calibration stretch and over the strip's whole length.
+            const StripGrid grid = measureGrid(image, *strip);
+            ASSERT_GE(grid.rows.size(), 15u);
+            EXPECT_NEAR(grid.down.size / kPxPerMm, 1.0, 0.005);
+            EXPECT_GE(grid.along.spaces, 175);
+            EXPECT_NEAR(grid.along.size / kPxPerMm, 1.0, 0.005);
             const int column = strip->left + static_cast<int>(std::lround(1.5 * kPxPerMm));
-            const std::vector<double> rows = runCentres(strip->top, strip->bottom, [&](int y) { return image.pixel(column, y); }, isGrid);
-            ASSERT_GE(rows.size(), 15u);
-            EXPECT_NEAR(spacing(rows).size / kPxPerMm, 1.0, 0.005);
-            // Vertical lines over the strip's whole length, half a square above the bottom edge,
-            // below the deepest wave.
-            const int row = static_cast<int>(std::lround((rows[rows.size() - 1] + rows[rows.size() - 2]) / 2));
-            const std::vector<double> columns = runCentres(strip->left, strip->right, [&](int x) { return image.pixel(x, row); }, isGrid);
-            const Spacing squares = spacing(columns);
-            EXPECT_GE(squares.spaces, 175);
-            EXPECT_NEAR(squares.size / kPxPerMm, 1.0, 0.005);
     
             // The pulse: 10 mm from the baseline to its top, 0.2 s (5 mm) wide.
             const auto inkAt = [&](int x) {
