@@ -40,6 +40,15 @@ public:
         if (target)
             target->caseVisited(caseNumber, items, msOnScreen);
     }
+    void practiceAnswered(const PracticeAnswerRecord &answer, const PracticeCard &card) override
+    {
+        if (target)
+            target->practiceAnswered(answer, card);
+    }
+    std::vector<PracticeCard> practiceCards() override
+    {
+        return target ? target->practiceCards() : std::vector<PracticeCard>{};
+    }
     CaseTallies caseTallies() override { return target ? target->caseTallies() : CaseTallies{}; }
     std::vector<RunRecord> finishedRuns() override { return target ? target->finishedRuns() : std::vector<RunRecord>{}; }
     std::vector<AnswerRecord> lastRunWrongAnswers() override

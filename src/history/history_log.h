@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// What the screens tell the learner history and ask of it. The quiz and the case screens speak
+// What the screens tell the learner history and ask of it. The quiz, practice and the case screens speak
 // only to this; the program connects it to the store, which keeps everything in its database.
 
 // One quiz answer as the quiz sees it, the moment OK is pressed with an option chosen.
@@ -28,6 +28,13 @@ public:
     virtual void quizEnded(int correct, int answered) = 0;
     // A case screen left: the item buttons pressed there, in order, and the time it was shown.
     virtual void caseVisited(int caseNumber, const std::vector<std::string> &items, std::int64_t msOnScreen) = 0;
+    // A practice strip answered, and its rhythm's card as the schedule now holds it: both kept
+    // together, at once.
+    virtual void practiceAnswered(const PracticeAnswerRecord &answer, const PracticeCard &card) = 0;
+
+    // The practice cards kept, one per rhythm ever practised, for the schedule of a new session
+    // and the progress screen's practice tallies.
+    virtual std::vector<PracticeCard> practiceCards() = 0;
 
     // What the progress screen shows.
     virtual CaseTallies caseTallies() = 0;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -143,6 +144,16 @@ std::string rhythmName(int caseNumber)
     return std::string(title.substr(at));
 }
 
+int rhythmNumber(ecg::Rhythm rhythm) { return caseTeaching(rhythm).number; }
+
+std::optional<ecg::Rhythm> rhythmOfNumber(int caseNumber)
+{
+    const CaseRecord *record = findCase(caseNumber);
+    if (!record)
+        return std::nullopt;
+    return record->trace.rhythm;
+}
+
 std::string csvCell(std::string_view text)
 {
     std::string cell(text);
@@ -172,6 +183,23 @@ std::string csvHeader()
     return line + "\r\n";
 }
 
+namespace {
+
+std::string csvLine(std::span<const std::string> cells)
+{
+    std::string line;
+    bool first = true;
+    for (const std::string &cell : cells) {
+        if (!first)
+            line += ',';
+        first = false;
+        line += csvCell(cell);
+    }
+    return line + "\r\n";
+}
+
+} // namespace
+
 std::string csvRow(const AnswerRecord &a)
 {
     const QuizQuestion &q = quizQuestion(a.question);
@@ -193,13 +221,22 @@ std::string csvRow(const AnswerRecord &a)
                                  caption(a.right),
                                  a.correct ? "1" : "0",
                                  std::to_string(a.answerMs)};
-    std::string line;
-    bool first = true;
-    for (const std::string &cell : cells) {
-        if (!first)
-            line += ',';
-        first = false;
-        line += csvCell(cell);
-    }
-    return line + "\r\n";
+    return csvLine(cells);
+}
+
+std::string csvRow(const PracticeAnswerRecord &a)
+{
+    const int shown = rhythmNumber(a.rhythm);
+    const std::string cells[] = {a.id,
+                                 isoText(a.when),
+                                 "practice",
+                                 a.sessionId,
+                                 "",
+                                 std::to_string(shown),
+                                 rhythmName(shown),
+                                 rhythmName(rhythmNumber(a.chosen)),
+                                 rhythmName(shown),
+                                 a.correct ? "1" : "0",
+                                 std::to_string(a.answerMs)};
+    return csvLine(cells);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/case_count.h"
+#include "rhythm/rhythms.h"
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// The learner's history as plain records: the quiz runs, each quiz answer and each case visit, as
-// the store keeps them; the tallies the progress screen draws from them; the CSV an export writes.
-// Nothing here knows Qt or SQL.
+// The learner's history as plain records: the quiz runs, each quiz answer, each case visit, each
+// practice answer and each rhythm's practice card, as the store keeps them; the tallies the
+// progress screen draws from them; the CSV an export writes. Nothing here knows Qt or SQL.
 
 // A moment as the store keeps it: milliseconds since 1970 in UTC, and the local offset from UTC
 // then, in minutes, so that it reads back as the student's own clock showed it.
@@ -64,6 +65,32 @@ struct VisitRecord {
     std::int64_t msOnScreen = 0;
 };
 
+// What the learner history keeps of one rhythm for practice: its Leitner box in the schedule of
+// practice_schedule.h, its counts, and when it was last right and last answered.
+struct PracticeCard {
+    ecg::Rhythm rhythm = ecg::Rhythm::NormalSinusRhythm;
+    int box = 0;                  // the Leitner box: 0 never answered right (or wrong last), 1 … 5
+    int answered = 0;
+    int right = 0;
+    std::optional<Moment> lastRight; // when last answered right
+    std::optional<Moment> lastSeen;  // when last answered
+    friend bool operator==(const PracticeCard &, const PracticeCard &) = default;
+};
+
+// One practice answer as the store keeps it.
+struct PracticeAnswerRecord {
+    std::string id;        // UUID
+    std::string sessionId; // UUID of the practice session (one visit of the screen)
+    ecg::Rhythm rhythm = ecg::Rhythm::NormalSinusRhythm;  // what the strip showed
+    ecg::Rhythm chosen = ecg::Rhythm::NormalSinusRhythm;
+    std::uint64_t seed = 0;  // the strip's seed: the strip can be drawn again
+    bool hard = false;       // answered among all 27 rather than four options
+    bool correct = false;
+    std::int64_t answerMs = 0;
+    Moment when;
+    friend bool operator==(const PracticeAnswerRecord &, const PracticeAnswerRecord &) = default;
+};
+
 // How a quiz of 25 ends: its total in points and its grade, by the right answers.
 int quizTotal(int correct, int answered);
 std::string_view gradeOf(int correct);
@@ -97,6 +124,13 @@ const std::vector<CaseGroup> &chartGroups();
 // The rhythm a case teaches, as its title names it ("室性早搏").
 std::string rhythmName(int caseNumber);
 
+// How the history names a rhythm: by the number of the case that teaches it (1 … 27), the course's
+// own numbering, which the screens, the chart and the quiz answers share. The enum's order is the
+// program's business and may change; a number kept in a file must not.
+int rhythmNumber(ecg::Rhythm rhythm);
+// The rhythm a case number names; nothing for a number outside 1 … 27.
+std::optional<ecg::Rhythm> rhythmOfNumber(int caseNumber);
+
 // The export: every answer, one row each, as CSV for spreadsheet programs.
 // A cell as a spreadsheet reads it back as text: quoted where it holds a comma, a quote or a line
 // break, and led by an apostrophe where it begins with a character a spreadsheet would take for a
@@ -109,3 +143,8 @@ inline constexpr std::array<std::string_view, 11> kCsvColumns = {
 std::string csvHeader();
 // `chosen` and `right` are the captions of the options, as the quiz showed them.
 std::string csvRow(const AnswerRecord &answer);
+// A practice answer's row: kind "practice", `run` the practice session, `question` empty (a
+// practice strip is drawn fresh, not taken from the question bank), `case` and `rhythm` the
+// rhythm the strip showed (its case number and name), `chosen` and `right` the names of the
+// rhythm chosen and the one shown.
+std::string csvRow(const PracticeAnswerRecord &answer);

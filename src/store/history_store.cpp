@@ -64,12 +64,43 @@ const char *const kVersion1[] = {
 ))",
 };
 
+// Version 2: practice. Each practice answer, and each rhythm's card in the schedule of spaced
+// retrieval (practice_schedule.h), written together in one transaction. A rhythm is kept by the
+// number of the case that teaches it (1 … 27), as quiz_answer's case_number: the course's own
+// numbering, which no reordering of the program's list of rhythms can change.
+const char *const kVersion2[] = {
+    R"(CREATE TABLE practice_answer (
+    id           INTEGER PRIMARY KEY,
+    uuid         TEXT    NOT NULL UNIQUE,
+    session      TEXT    NOT NULL,                                       -- the practice session's UUID
+    case_number  INTEGER NOT NULL CHECK (case_number BETWEEN 1 AND 27),  -- the rhythm the strip showed, by its case
+    chosen       INTEGER NOT NULL CHECK (chosen BETWEEN 1 AND 27),       -- the rhythm chosen, by its case
+    seed         INTEGER NOT NULL,                                       -- the strip's seed, its 64 bits as stored
+    hard         INTEGER NOT NULL CHECK (hard IN (0, 1)),                -- chosen among all 27 rather than four
+    correct      INTEGER NOT NULL CHECK (correct IN (0, 1)),
+    answer_ms    INTEGER NOT NULL CHECK (answer_ms >= 0),                -- from the strip shown to the answer
+    at_ms        INTEGER NOT NULL,
+    at_tz        INTEGER NOT NULL
+))",
+    "CREATE INDEX practice_answer_by_session ON practice_answer (session)",
+    R"(CREATE TABLE practice_card (
+    case_number   INTEGER PRIMARY KEY CHECK (case_number BETWEEN 1 AND 27),
+    box           INTEGER NOT NULL CHECK (box BETWEEN 0 AND 5),          -- the Leitner box
+    answered      INTEGER NOT NULL CHECK (answered >= 0),
+    right_count   INTEGER NOT NULL CHECK (right_count BETWEEN 0 AND answered),
+    last_right_ms INTEGER,                                               -- NULL until first right
+    last_right_tz INTEGER,
+    last_seen_ms  INTEGER,
+    last_seen_tz  INTEGER
+))",
+};
+
 struct Migration {
     int to;
     std::span<const char *const> statements;
 };
 // From each version to the next; a new version adds its step at the end.
-const Migration kMigrations[] = {{1, kVersion1}};
+const Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // SQLite's primary result codes that mean the file is not a database, or a damaged one.
@@ -392,10 +423,18 @@ bool HistoryStore::openMemory(bool copyFromFile)
     }
     if (!attached)
         return true;
+    // A file of version 1 (one that could not be migrated) holds no practice.
+    QSqlQuery version(d);
+    const bool hasPractice = version.exec(QStringLiteral("PRAGMA kept.user_version")) && version.next() &&
+                             version.value(0).toInt() >= 2;
+    version.finish();
     d.transaction();
     const bool copied = q.exec(QStringLiteral("INSERT INTO quiz_run SELECT * FROM kept.quiz_run")) &&
                         q.exec(QStringLiteral("INSERT INTO quiz_answer SELECT * FROM kept.quiz_answer")) &&
-                        q.exec(QStringLiteral("INSERT INTO case_visit SELECT * FROM kept.case_visit"));
+                        q.exec(QStringLiteral("INSERT INTO case_visit SELECT * FROM kept.case_visit")) &&
+                        (!hasPractice ||
+                         (q.exec(QStringLiteral("INSERT INTO practice_answer SELECT * FROM kept.practice_answer")) &&
+                          q.exec(QStringLiteral("INSERT INTO practice_card SELECT * FROM kept.practice_card"))));
     if (copied)
         d.commit();
     else
@@ -526,6 +565,77 @@ void HistoryStore::caseVisited(int caseNumber, const std::vector<std::string> &i
     });
 }
 
+bool HistoryStore::insertPracticeAnswer(const PracticeAnswerRecord &a)
+{
+    Query q(db(), QStringLiteral("INSERT INTO practice_answer (uuid, session, case_number, chosen, seed, hard, correct, "
+                                 "answer_ms, at_ms, at_tz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    return q.run(stdText(a.id), stdText(a.sessionId), rhythmNumber(a.rhythm), rhythmNumber(a.chosen),
+                 static_cast<qint64>(a.seed), a.hard ? 1 : 0, a.correct ? 1 : 0,
+                 static_cast<qint64>(std::max<std::int64_t>(0, a.answerMs)), static_cast<qint64>(a.when.utcMs),
+                 a.when.offsetMinutes);
+}
+
+bool HistoryStore::keepCard(const PracticeCard &c)
+{
+    Query q(db(), QStringLiteral("INSERT INTO practice_card (case_number, box, answered, right_count, last_right_ms, "
+                                 "last_right_tz, last_seen_ms, last_seen_tz) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                 "ON CONFLICT (case_number) DO UPDATE SET box = excluded.box, "
+                                 "answered = excluded.answered, right_count = excluded.right_count, "
+                                 "last_right_ms = excluded.last_right_ms, last_right_tz = excluded.last_right_tz, "
+                                 "last_seen_ms = excluded.last_seen_ms, last_seen_tz = excluded.last_seen_tz"));
+    const QVariant none;
+    const auto ms = [&](const std::optional<Moment> &m) { return m ? QVariant::fromValue<qint64>(m->utcMs) : none; };
+    const auto tz = [&](const std::optional<Moment> &m) { return m ? QVariant(m->offsetMinutes) : none; };
+    q.q.addBindValue(rhythmNumber(c.rhythm));
+    q.q.addBindValue(c.box);
+    q.q.addBindValue(c.answered);
+    q.q.addBindValue(c.right);
+    q.q.addBindValue(ms(c.lastRight));
+    q.q.addBindValue(tz(c.lastRight));
+    q.q.addBindValue(ms(c.lastSeen));
+    q.q.addBindValue(tz(c.lastSeen));
+    return q.exec();
+}
+
+void HistoryStore::practiceAnswered(const PracticeAnswerRecord &answer, const PracticeCard &card)
+{
+    write([&] { return insertPracticeAnswer(answer) && keepCard(card); });
+}
+
+bool HistoryStore::addPractice(const std::vector<PracticeAnswerRecord> &answers, const std::vector<PracticeCard> &cards)
+{
+    return write([&] {
+        for (const PracticeAnswerRecord &a : answers)
+            if (!insertPracticeAnswer(a))
+                return false;
+        for (const PracticeCard &c : cards)
+            if (!keepCard(c))
+                return false;
+        return true;
+    });
+}
+
+std::vector<PracticeCard> HistoryStore::practiceCards()
+{
+    std::vector<PracticeCard> cards;
+    Query q(db(), QStringLiteral("SELECT case_number, box, answered, right_count, last_right_ms, last_right_tz, "
+                                 "last_seen_ms, last_seen_tz FROM practice_card ORDER BY case_number"));
+    if (!q.run())
+        return cards;
+    const auto moment = [&](int at) -> std::optional<Moment> {
+        if (q.q.value(at).isNull())
+            return std::nullopt;
+        return Moment{q.q.value(at).toLongLong(), q.q.value(at + 1).toInt()};
+    };
+    while (q.q.next()) {
+        const std::optional<ecg::Rhythm> rhythm = rhythmOfNumber(q.q.value(0).toInt());
+        if (rhythm)
+            cards.push_back({*rhythm, q.q.value(1).toInt(), q.q.value(2).toInt(), q.q.value(3).toInt(), moment(4),
+                             moment(6)});
+    }
+    return cards;
+}
+
 bool HistoryStore::addRun(const RunRecord &run)
 {
     return write([&] { return insertRun(run); });
@@ -606,7 +716,35 @@ AnswerRecord answerAt(const QSqlQuery &q)
             {q.value(9).toLongLong(), q.value(10).toInt()}};
 }
 
+const QString kPracticeColumns = QStringLiteral(
+    "uuid, session, case_number, chosen, seed, hard, correct, answer_ms, at_ms, at_tz FROM practice_answer");
+
+PracticeAnswerRecord practiceAnswerAt(const QSqlQuery &q)
+{
+    const auto rhythm = [&](int at) { return rhythmOfNumber(q.value(at).toInt()).value_or(ecg::Rhythm::NormalSinusRhythm); };
+    return {q.value(0).toString().toStdString(),
+            q.value(1).toString().toStdString(),
+            rhythm(2),
+            rhythm(3),
+            static_cast<std::uint64_t>(q.value(4).toLongLong()),
+            q.value(5).toInt() != 0,
+            q.value(6).toInt() != 0,
+            q.value(7).toLongLong(),
+            {q.value(8).toLongLong(), q.value(9).toInt()}};
+}
+
 } // namespace
+
+std::vector<PracticeAnswerRecord> HistoryStore::practiceAnswers()
+{
+    std::vector<PracticeAnswerRecord> all;
+    Query q(db(), QStringLiteral("SELECT ") + kPracticeColumns + QStringLiteral(" ORDER BY id"));
+    if (!q.run())
+        return all;
+    while (q.q.next())
+        all.push_back(practiceAnswerAt(q.q));
+    return all;
+}
 
 std::vector<AnswerRecord> HistoryStore::lastRunWrongAnswers()
 {
@@ -656,14 +794,26 @@ bool HistoryStore::exportCsv(const std::string &path, std::string &error)
         return false;
     }
     std::string text = csvHeader();
-    Query q(db(), QStringLiteral("SELECT ") + kAnswerColumns + QStringLiteral(" ORDER BY a.id"));
-    if (!q.run()) {
-        error = q.q.lastError().text().toStdString();
-        file.cancelWriting();
-        return false;
+    // The quiz's answers and practice's, each in the order kept, merged by the moment answered.
+    Query quiz(db(), QStringLiteral("SELECT ") + kAnswerColumns + QStringLiteral(" ORDER BY a.id"));
+    Query practice(db(), QStringLiteral("SELECT ") + kPracticeColumns + QStringLiteral(" ORDER BY id"));
+    for (Query *q : {&quiz, &practice}) {
+        if (!q->run()) {
+            error = q->q.lastError().text().toStdString();
+            file.cancelWriting();
+            return false;
+        }
     }
-    while (q.q.next()) {
-        text += csvRow(answerAt(q.q));
+    bool quizRow = quiz.q.next();
+    bool practiceRow = practice.q.next();
+    while (quizRow || practiceRow) {
+        if (quizRow && (!practiceRow || quiz.q.value(9).toLongLong() <= practice.q.value(8).toLongLong())) {
+            text += csvRow(answerAt(quiz.q));
+            quizRow = quiz.q.next();
+        } else {
+            text += csvRow(practiceAnswerAt(practice.q));
+            practiceRow = practice.q.next();
+        }
         if (text.size() > (1 << 16)) {
             file.write(text.data(), static_cast<qint64>(text.size()));
             text.clear();

@@ -35,7 +35,7 @@ QString problemMessage(const StoreProblem &problem);
 class HistoryStore final : public HistoryLog {
 public:
     // The schema version this program writes; files of earlier versions are migrated.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // $XDG_DATA_HOME/Quorvel/history.sqlite, or ~/.local/share/Quorvel/history.sqlite.
     static QString defaultPath();
@@ -63,6 +63,8 @@ public:
     void quizAnswered(const QuizAnswerEvent &answer) override;
     void quizEnded(int correct, int answered) override;
     void caseVisited(int caseNumber, const std::vector<std::string> &items, std::int64_t msOnScreen) override;
+    void practiceAnswered(const PracticeAnswerRecord &answer, const PracticeCard &card) override;
+    std::vector<PracticeCard> practiceCards() override;
     CaseTallies caseTallies() override;
     std::vector<RunRecord> finishedRuns() override;
     std::vector<AnswerRecord> lastRunWrongAnswers() override;
@@ -75,6 +77,10 @@ public:
     // Many answers in one transaction, for filling a large history quickly.
     bool addAnswers(const std::vector<AnswerRecord> &answers);
     std::vector<AnswerRecord> allAnswers();
+    // Practice answers and cards in one transaction, for a made-up history.
+    bool addPractice(const std::vector<PracticeAnswerRecord> &answers, const std::vector<PracticeCard> &cards);
+    // Every practice answer, in the order kept.
+    std::vector<PracticeAnswerRecord> practiceAnswers();
     std::vector<VisitRecord> visits();
     // PRAGMA user_version of the database in use.
     int schemaVersion();
@@ -92,6 +98,8 @@ private:
     bool insertRun(const RunRecord &run);
     bool insertAnswer(const AnswerRecord &answer, long long runRow);
     long long runRow(const std::string &runId);
+    bool insertPracticeAnswer(const PracticeAnswerRecord &answer);
+    bool keepCard(const PracticeCard &card);
 
     QString m_path;
     Mode m_mode;

@@ -93,9 +93,9 @@ TEST_F(HistoryStoreTest, ANewFileIsTheUsersAloneInWalModeWithTheCurrentSchema)
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("Quorvel"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(sql(file(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    EXPECT_EQ(sql(file(), QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(sql(file(), QStringLiteral("PRAGMA user_version")).toInt(), 2);
     EXPECT_EQ(sql(file(), QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name)")).toString(),
-              QStringLiteral("case_visit,quiz_answer,quiz_run"));
+              QStringLiteral("case_visit,practice_answer,practice_card,quiz_answer,quiz_run"));
     EXPECT_EQ(sql(file(), QStringLiteral("SELECT count(*) FROM quiz_answer")).toInt(), 3);
     EXPECT_EQ(sql(file(), QStringLiteral("SELECT count(DISTINCT run) FROM quiz_answer")).toInt(), 1);
 
@@ -127,7 +127,7 @@ TEST_F(HistoryStoreTest, EveryEarlierVersionIsMigratedAndKeepsWhatItHeld)
         HistoryStore store(file());
         EXPECT_TRUE(store.takeProblems().empty());
         EXPECT_TRUE(store.savesToFile());
-        EXPECT_EQ(store.schemaVersion(), 1);
+        EXPECT_EQ(store.schemaVersion(), HistoryStore::kSchemaVersion);
         answerQuiz(store, 25, 20);
         EXPECT_EQ(store.allAnswers().size(), 25u);
     }
