@@ -79,7 +79,7 @@ std::string reasonText(const fresh::Reason &reason)
 {
     std::string text;
     for (std::size_t i = 0; i < reason.findings.size(); ++i)
-        text += (i == 0 ? "" : "，") + reason.findings[i];
+        text += (i == 0 ? "" : "；") + reason.findings[i]; // a finding may hold commas of its own
     if (!text.empty())
         text += "。";
     if (!reason.deciding.empty())

@@ -4,6 +4,7 @@
 #include "base/credits_line.h"
 #include "base/geometry.h"
 #include "base/screen.h"
+#include "base/screen_label.h"
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "index/case_index_screen.h"

@@ -131,8 +131,8 @@ TEST(PracticeSession, TheLineCountsAnswersRightAnswersAndTime)
 
 TEST(PracticeSession, TheReasonReadsFindingsThenTheDecidingCriterion)
 {
-    EXPECT_EQ(reasonText({{"心房率92次/分", "心室率38次/分"}, "P波与QRS波无关 → 三度房室传导阻滞", {}}),
-              "心房率92次/分，心室率38次/分。\nP波与QRS波无关 → 三度房室传导阻滞");
+    EXPECT_EQ(reasonText({{"心房率92次/分", "心室率38次/分，RR间期规整"}, "P波与QRS波无关 → 三度房室传导阻滞", {}}),
+              "心房率92次/分；心室率38次/分，RR间期规整。\nP波与QRS波无关 → 三度房室传导阻滞");
     EXPECT_EQ(reasonText({{}, "无任何电活动 → 心搏骤停", {}}), "无任何电活动 → 心搏骤停");
     EXPECT_EQ(reasonText({{"心室率0次/分"}, "", {}}), "心室率0次/分。");
 }
