@@ -38,7 +38,8 @@ constexpr int kOptionStep = 780;
 constexpr int kOptionWidth = 3480;
 constexpr int kOptionHeight = 540;
 constexpr TwipRect kVerdictPlace{4260, 2790, 4920, 360};
-constexpr TwipRect kReasonPlace{4260, 3210, 4920, 2280};
+constexpr TwipRect kReasonPlace{4260, 3210, 4920, 2280}; // the findings, then the criterion that decides
+constexpr int kReasonGapPx = 6;
 constexpr TwipRect kHintPlace{4260, 2790, 4920, 2400};
 constexpr TwipRect kCasePlace{7440, 5550, 1740, 435};
 constexpr TwipRect kSessionLinePlace{120, 6240, 6000, 375};
@@ -58,6 +59,7 @@ constexpr BgrColor kOptionText = 0x00FF0000;  // the quiz's blue options
 constexpr BgrColor kPassedText = 0x00808080;  // options neither chosen nor right, once answered
 constexpr BgrColor kRightText = colors::kBlue;
 constexpr BgrColor kWrongText = colors::kRed;
+constexpr BgrColor kDecidingText = qbColor(1); // dark blue
 
 const char *const kHint = "选好诊断后，这里给出正确答案和判断的依据。\n"
                           "可以在心电图上拖动卡尺，量一量间期和心率。";
@@ -162,9 +164,12 @@ PracticeScreen::PracticeScreen(Navigator &navigator, std::optional<std::uint64_t
     m_reasonFrame = new CaptionedFrame(QStringLiteral("Frame2"), QStringLiteral("答案与理由"), kReasonFramePlace,
                                        colors::kRed, screenFont(kSongti, 12), this, kFrameGround);
     m_verdict = makeLabel(this, "Label4", kVerdictPlace, 12, kFrameGround, kRightText, {.bold = true});
-    m_reason = makeLabel(this, "Label5", kReasonPlace, 10.5, kFrameGround, qbColor(0));
-    m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_reason->setWordWrap(true);
+    m_findings = makeLabel(this, "Label5", kReasonPlace, 10.5, kFrameGround, qbColor(0));
+    m_findings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_findings->setWordWrap(true);
+    m_deciding = makeLabel(this, "Label7", kReasonPlace, 10.5, kFrameGround, kDecidingText, {.bold = true});
+    m_deciding->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_deciding->setWordWrap(true);
     m_hint = makeLabel(this, "Label6", kHintPlace, 10.5, kFrameGround, qbColor(0));
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_hint->setWordWrap(true);
@@ -206,7 +211,7 @@ PracticeScreen::PracticeScreen(Navigator &navigator, std::optional<std::uint64_t
         }
         const ecg::Rhythm rhythm = *cell.rhythm;
         QPushButton *button = makeButton(this, QStringLiteral("Command%1").arg(command++), nameOf(rhythm),
-                                         {left, top, kGridButtonWidth, kGridButtonHeight}, 10.5);
+                                         {left, top, kGridButtonWidth, kGridButtonHeight}, 9);
         setTextColour(button, kOptionText);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, rhythm] { choose(rhythm); });
@@ -384,7 +389,8 @@ void PracticeScreen::showAnswer()
     m_reasonFrame->setVisible(!grid);
     m_hint->setVisible(!grid && !answered);
     m_verdict->setVisible(answered);
-    m_reason->setVisible(answered);
+    m_findings->setVisible(answered);
+    m_deciding->setVisible(answered);
     m_case->setVisible(answered);
     m_next->setVisible(answered);
     if (!answered)
@@ -397,7 +403,15 @@ void PracticeScreen::showAnswer()
         m_verdict->setText(QStringLiteral("× 答错了，正确答案：%1").arg(right));
         setTextColour(m_verdict, kWrongText);
     }
-    m_reason->setText(fromUtf8(::reasonText(fresh::explain(s->strip()))));
+    // The findings, and under them the criterion that decides, each as tall as its lines.
+    const fresh::Reason reason = fresh::explain(s->strip());
+    const QRect area = toPixels(kReasonPlace);
+    m_findings->setText(fromUtf8(::findingsText(reason)));
+    m_deciding->setText(fromUtf8(reason.deciding));
+    const int findingsHeight = m_findings->text().isEmpty() ? 0 : m_findings->heightForWidth(area.width());
+    m_findings->setGeometry(area.x(), area.y(), area.width(), findingsHeight);
+    const int top = area.y() + (findingsHeight > 0 ? findingsHeight + kReasonGapPx : 0);
+    m_deciding->setGeometry(area.x(), top, area.width(), std::max(0, area.bottom() + 1 - top));
     m_case->setText(QStringLiteral("看病历%1").arg(caseOfRhythm(s->rhythm())));
 }
 

@@ -77,7 +77,8 @@ public:
     ScreenLabel *sessionLine() const { return m_sessionLine; }      // Label2
     ScreenLabel *bedsideLine() const { return m_bedside; }          // Label3
     ScreenLabel *verdictLine() const { return m_verdict; }          // Label4
-    ScreenLabel *reasonText() const { return m_reason; }            // Label5
+    ScreenLabel *findingsText() const { return m_findings; }        // Label5: what the strip shows
+    ScreenLabel *decidingText() const { return m_deciding; }        // Label7: the criterion that decides
     ScreenLabel *hintText() const { return m_hint; }                // Label6
     PracticeStripBox *stripBox() const { return m_strip; }          // Image1
     QCheckBox *hardModeBox() const { return m_hard; }               // Check1 "从全部27种心律中选"
@@ -120,7 +121,8 @@ private:
     ScreenLabel *m_sessionLine = nullptr;
     ScreenLabel *m_bedside = nullptr;
     ScreenLabel *m_verdict = nullptr;
-    ScreenLabel *m_reason = nullptr;
+    ScreenLabel *m_findings = nullptr;
+    ScreenLabel *m_deciding = nullptr;
     ScreenLabel *m_hint = nullptr;
     PracticeStripBox *m_strip = nullptr;
     QCheckBox *m_hard = nullptr;

@@ -75,16 +75,12 @@ std::string sessionTimeText(std::int64_t ms)
     return std::to_string(minutes) + "分" + twoDigits(seconds % 60) + "秒";
 }
 
-std::string reasonText(const fresh::Reason &reason)
+std::string findingsText(const fresh::Reason &reason)
 {
     std::string text;
     for (std::size_t i = 0; i < reason.findings.size(); ++i)
-        text += (i == 0 ? "" : "；") + reason.findings[i]; // a finding may hold commas of its own
-    if (!text.empty())
-        text += "。";
-    if (!reason.deciding.empty())
-        text += (text.empty() ? "" : "\n") + reason.deciding;
-    return text;
+        text += (i == 0 ? "" : "；") + reason.findings[i];
+    return text.empty() ? text : text + "。";
 }
 
 ecg::Rhythm rhythmOfCase(int caseNumber) { return caseRecord(caseNumber).trace.rhythm; }

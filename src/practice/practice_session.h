@@ -88,9 +88,9 @@ private:
 // "5分07秒", "1小时02分07秒": a session's time, whole seconds, as the screen shows it. UTF-8.
 std::string sessionTimeText(std::int64_t ms);
 
-// The reason shown after an answer: the findings in one paragraph, parted by semicolons, then on a
-// line of its own the deciding criterion. UTF-8.
-std::string reasonText(const fresh::Reason &reason);
+// The findings of a reason in one paragraph, parted by semicolons (a finding may hold commas of its
+// own) and closed by a full stop; the deciding criterion stands apart under them. UTF-8.
+std::string findingsText(const fresh::Reason &reason);
 
 // The rhythm a case teaches and the case of a rhythm: the chart's names are the cases'.
 ecg::Rhythm rhythmOfCase(int caseNumber);

@@ -190,7 +190,7 @@ std::string checkPractice(PracticeScreen &practice, bool isShown)
     if (hard != (s->mode() == PracticeMode::AllRhythms))
         out << "the hard mode's box reads " << hard << " in the other mode";
     else if (practice.nextButton()->isVisibleTo(&practice) != answered ||
-             practice.reasonText()->isVisibleTo(&practice) != answered ||
+             practice.decidingText()->isVisibleTo(&practice) != answered ||
              practice.caseButton()->isVisibleTo(&practice) != answered)
         out << "the way on, the reason or the case button " << (answered ? "hidden after" : "shown before")
             << " the answer";

@@ -181,7 +181,8 @@ TEST_F(PracticeTest, AnAnswerPlaysItsCueThenShowsTheReasonAndIsKept)
         const std::uint64_t seed = session().strip().seed();
         QPushButton *chosen = right ? optionOf(shown) : wrongOption();
         ASSERT_NE(chosen, nullptr);
-        EXPECT_FALSE(p.reasonText()->isVisible());
+        EXPECT_FALSE(p.findingsText()->isVisible());
+        EXPECT_FALSE(p.decidingText()->isVisible());
         EXPECT_FALSE(p.nextButton()->isVisible());
         const std::size_t keptBefore = store->practiceAnswers().size();
 
@@ -190,7 +191,7 @@ TEST_F(PracticeTest, AnAnswerPlaysItsCueThenShowsTheReasonAndIsKept)
         QString chosenAtCue;
         player.plays.clear();
         player.onPlay = [&] {
-            reasonShownAtCue = p.reasonText()->isVisible();
+            reasonShownAtCue = p.findingsText()->isVisible() || p.decidingText()->isVisible();
             keptAtCue = store->practiceAnswers().size() == keptBefore + 1;
             chosenAtCue = chosen->text();
         };
@@ -207,8 +208,12 @@ TEST_F(PracticeTest, AnAnswerPlaysItsCueThenShowsTheReasonAndIsKept)
 
         EXPECT_TRUE(p.verdictLine()->isVisible());
         EXPECT_TRUE(p.verdictLine()->text().contains(rhythmText(shown)));
-        EXPECT_EQ(p.reasonText()->text(), fromUtf8(reasonText(fresh::explain(session().strip()))));
-        EXPECT_TRUE(p.reasonText()->isVisible());
+        const fresh::Reason reason = fresh::explain(session().strip());
+        EXPECT_EQ(p.findingsText()->text(), fromUtf8(findingsText(reason)));
+        EXPECT_EQ(p.decidingText()->text(), fromUtf8(reason.deciding));
+        EXPECT_TRUE(p.findingsText()->isVisible());
+        EXPECT_TRUE(p.decidingText()->isVisible());
+        EXPECT_GE(p.decidingText()->y(), p.findingsText()->geometry().bottom()); // under the findings
         EXPECT_EQ(optionOf(shown)->text(), QStringLiteral("√ ") + rhythmText(shown));
         if (!right) {
             EXPECT_TRUE(chosen->text().startsWith(QStringLiteral("× ")));
@@ -361,7 +366,7 @@ TEST_F(PracticeTest, TheHardModeAsksAmongAll27GroupedAsOnTheChart)
     EXPECT_TRUE(p.option(1)->isVisible());
     EXPECT_EQ(p.option(1)->text(), QStringLiteral("√ ") + rhythmText(shown));
     EXPECT_FALSE(p.option(2)->isVisible());
-    EXPECT_TRUE(p.reasonText()->isVisible());
+    EXPECT_TRUE(p.decidingText()->isVisible());
     p.nextButton()->click();
     EXPECT_EQ(focused(), p.gridButtons()[0]->objectName());
     press(Qt::Key_Right);
@@ -461,14 +466,21 @@ TEST_F(PracticeTest, EveryTextFits)
 {
     arrive();
     PracticeScreen &p = practice();
-    ScreenLabel *reason = p.reasonText();
+    // The findings and the criterion share the reason's place (where the findings' label stands
+    // before an answer), between the verdict and the case button.
+    const QRect area = p.findingsText()->geometry();
+    EXPECT_GT(area.top(), p.verdictLine()->geometry().bottom());
+    EXPECT_LT(area.bottom(), p.caseButton()->y());
     for (std::size_t r = 0; r < ecg::kRhythmCount; ++r) {
         const auto rhythm = static_cast<ecg::Rhythm>(r);
         for (std::uint64_t seed : {1u, 2u, 3u, 77u}) {
-            const QString text = fromUtf8(reasonText(fresh::explain(fresh::drawStrip(rhythm, seed))));
-            const QRect needed = QFontMetrics(reason->font()).boundingRect(
-                QRect(0, 0, reason->contentsRect().width(), 10000), Qt::TextWordWrap, text);
-            EXPECT_LE(needed.height(), reason->contentsRect().height()) << r << " " << seed << ": " << text.toStdString();
+            const fresh::Reason reason = fresh::explain(fresh::drawStrip(rhythm, seed));
+            const auto height = [&](const QFont &font, const std::string &text) {
+                return QFontMetrics(font).boundingRect(QRect(0, 0, area.width(), 10000), Qt::TextWordWrap, fromUtf8(text)).height();
+            };
+            const int needed = height(p.findingsText()->font(), findingsText(reason)) + 6 +
+                               height(p.decidingText()->font(), reason.deciding);
+            EXPECT_LE(needed, area.height()) << r << " " << seed << ": " << findingsText(reason) << reason.deciding;
         }
         QFont bold = p.verdictLine()->font();
         const QString verdict = QStringLiteral("× 答错了，正确答案：%1").arg(rhythmText(rhythm));

@@ -129,12 +129,12 @@ TEST(PracticeSession, TheLineCountsAnswersRightAnswersAndTime)
         EXPECT_EQ(sessionTimeText(ms), text) << ms;
 }
 
-TEST(PracticeSession, TheReasonReadsFindingsThenTheDecidingCriterion)
+TEST(PracticeSession, TheFindingsReadAsOneParagraph)
 {
-    EXPECT_EQ(reasonText({{"心房率92次/分", "心室率38次/分，RR间期规整"}, "P波与QRS波无关 → 三度房室传导阻滞", {}}),
-              "心房率92次/分；心室率38次/分，RR间期规整。\nP波与QRS波无关 → 三度房室传导阻滞");
-    EXPECT_EQ(reasonText({{}, "无任何电活动 → 心搏骤停", {}}), "无任何电活动 → 心搏骤停");
-    EXPECT_EQ(reasonText({{"心室率0次/分"}, "", {}}), "心室率0次/分。");
+    EXPECT_EQ(findingsText({{"心房率92次/分", "心室率38次/分，RR间期规整"}, "P波与QRS波无关 → 三度房室传导阻滞", {}}),
+              "心房率92次/分；心室率38次/分，RR间期规整。");
+    EXPECT_EQ(findingsText({{}, "无任何电活动 → 心搏骤停", {}}), "");
+    EXPECT_EQ(findingsText({{"无P波"}, "", {}}), "无P波。");
 }
 
 TEST(PracticeGrid, EveryRhythmOnceUnderItsChartGroupTwoGroupsAColumn)
