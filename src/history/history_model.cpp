@@ -144,6 +144,14 @@ std::string rhythmName(int caseNumber)
     return std::string(title.substr(at));
 }
 
+CaseTallies practiceTallies(const std::vector<PracticeCard> &cards)
+{
+    CaseTallies tallies{};
+    for (const PracticeCard &c : cards)
+        tallies[static_cast<std::size_t>(rhythmNumber(c.rhythm) - 1)] = {c.answered, c.right};
+    return tallies;
+}
+
 int rhythmNumber(ecg::Rhythm rhythm) { return caseTeaching(rhythm).number; }
 
 std::optional<ecg::Rhythm> rhythmOfNumber(int caseNumber)

@@ -103,8 +103,12 @@ inline constexpr int kBestAt = 100;
 struct CaseTally {
     int answered = 0;
     int right = 0;
+    friend bool operator==(const CaseTally &, const CaseTally &) = default;
 };
 using CaseTallies = std::array<CaseTally, kCaseCount>; // case 1 first
+
+// Practice's tallies per rhythm, from its cards.
+CaseTallies practiceTallies(const std::vector<PracticeCard> &cards);
 
 // The colour band of a rhythm's bar: seen enough to trust, half way, mostly wrong, or never asked.
 enum class ShareBand { Good, Fair, Poor, Unseen };

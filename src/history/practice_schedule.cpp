@@ -10,7 +10,8 @@ namespace {
 // The Leitner boxes. A right answer moves a rhythm's card up one box (to at most box 5), a wrong
 // one back to box 0. The box a right answer reaches says when the rhythm comes back: within the
 // session after so many strips, and in a later session once so many calendar days have passed
-// since it was last right.
+// since it was last right. A rhythm shown again before its strips have passed (only when every
+// other rhythm waits as well) keeps its box when answered right.
 constexpr PracticeBox kBoxes[] = {
     //  box  strips  days
     {1, 5, 1},
@@ -24,21 +25,24 @@ static_assert(std::size(kBoxes) == kTopBox);
 // The order of choice for the next strip: the first kind that has a rhythm gives it. Never the
 // rhythm of the strip just shown, whatever its kind.
 //
-//  kind              which rhythms                                              first among them
-//  ----------------  ---------------------------------------------------------  --------------------------------
-//  Wrong             answered wrong in this session, from the 2nd strip after    the one that must come back soonest
-//                    (come back by the 5th strip after)
-//  DueFromBefore     due when the session began (box 0: wrong when last          the lowest box, then the longest
-//                    answered; box 1 … 5: its days since last right have          unseen
-//                    passed), not yet answered in this session
-//  Back              answered right in this session, its box's strips passed    the longest overdue
-//  Fresh             not waiting to come back: never seen, and known ones not    never seen and known in turn;
-//                    due; the two taken in turn while both have some             among the known the lowest box,
-//                                                                                 then the longest unseen
-//  Soonest           everything else waits: the one that would come back first   the soonest
+//  kind           which rhythms                                               first among them
+//  -------------  ----------------------------------------------------------  ------------------------------
+//  Wrong          answered wrong in this session, from the 2nd strip after      the one that must come back
+//                 (they must be back by the 5th strip after)                    soonest
+//  DueFromBefore  due when the session began (box 0: wrong when last answered;  the lowest box, then the
+//                 box 1 … 5: the box's days since last right have passed), not  longest unseen
+//                 yet answered in this session
+//  Back / Fresh   in turn while both have some:
+//    Back         answered right in this session, their box's strips passed     the longest overdue
+//    Fresh        not waiting to come back: never seen, and known ones not due;  never seen and known in
+//                 the two in turn while both have some                          turn; among the known the
+//                                                                               lowest box, then the
+//                                                                               longest unseen
+//  Nearest        everything waits: the one nearest its time, as a share of its  the nearest
+//                 wait (so that no one rhythm comes round and round)
 //
 // Ties go to the seeded random draw.
-enum class Kind { Wrong, DueFromBefore, Back, Fresh, Soonest };
+enum class Kind { Wrong, DueFromBefore, BackOrFresh, Nearest };
 
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 
@@ -117,10 +121,33 @@ ecg::Rhythm PracticeSchedule::next()
     };
     const auto unseenFor = [&](std::size_t i) { return m_cards[i].lastSeen ? m_cards[i].lastSeen->utcMs : INT64_MIN; };
     const auto waiting = [&](std::size_t i) { return m_backFrom[i].has_value(); };
+    const auto back = [&] {
+        return choose([&](std::size_t i) -> std::optional<Key> {
+            if (!waiting(i) || m_backBy[i] || *m_backFrom[i] > strip)
+                return std::nullopt;
+            return Key{*m_backFrom[i], 0};
+        });
+    };
+    const auto fresh = [&](bool seen) {
+        return choose([&, seen](std::size_t i) -> std::optional<Key> {
+            if (waiting(i) || m_due[i] || (m_cards[i].answered > 0) != seen)
+                return std::nullopt;
+            return seen ? Key{m_cards[i].box, unseenFor(i)} : Key{0, 0};
+        });
+    };
+    // Never seen and known in turn: a new rhythm after a known one, and the other way.
+    const auto freshInTurn = [&]() -> std::optional<std::pair<ecg::Rhythm, bool>> {
+        const bool newFirst = !m_lastFreshWasNew;
+        if (const std::optional<ecg::Rhythm> r = fresh(!newFirst))
+            return std::pair{*r, newFirst};
+        if (const std::optional<ecg::Rhythm> r = fresh(newFirst))
+            return std::pair{*r, !newFirst};
+        return std::nullopt;
+    };
 
     std::optional<ecg::Rhythm> pick;
-    for (const Kind k : {Kind::Wrong, Kind::DueFromBefore, Kind::Back, Kind::Fresh, Kind::Soonest}) {
-        switch (k) {
+    for (const Kind kind : {Kind::Wrong, Kind::DueFromBefore, Kind::BackOrFresh, Kind::Nearest}) {
+        switch (kind) {
         case Kind::Wrong:
             pick = choose([&](std::size_t i) -> std::optional<Key> {
                 if (!m_backBy[i] || *m_backFrom[i] > strip)
@@ -135,36 +162,30 @@ ecg::Rhythm PracticeSchedule::next()
                 return Key{m_cards[i].box, unseenFor(i)};
             });
             break;
-        case Kind::Back:
-            pick = choose([&](std::size_t i) -> std::optional<Key> {
-                if (!waiting(i) || m_backBy[i] || *m_backFrom[i] > strip)
-                    return std::nullopt;
-                return Key{*m_backFrom[i], 0};
-            });
-            break;
-        case Kind::Fresh: {
-            const auto fresh = [&](bool seen) {
-                return choose([&, seen](std::size_t i) -> std::optional<Key> {
-                    if (waiting(i) || m_due[i] || (m_cards[i].answered > 0) != seen)
-                        return std::nullopt;
-                    return seen ? Key{m_cards[i].box, unseenFor(i)} : Key{0, 0};
-                });
-            };
-            // Never seen and known in turn: a new rhythm after a known one, and the other way.
-            const bool newFirst = !m_lastFreshWasNew;
-            pick = fresh(!newFirst);
-            bool isNew = newFirst;
-            if (!pick) {
-                pick = fresh(newFirst);
-                isNew = !newFirst;
+        case Kind::BackOrFresh: {
+            // The draws of one kind only when the other has none; else the one not taken last.
+            const bool backFirst = !m_lastWasBack;
+            for (const bool takeBack : {backFirst, !backFirst}) {
+                if (takeBack) {
+                    pick = back();
+                } else if (const auto f = freshInTurn()) {
+                    pick = f->first;
+                    m_lastFreshWasNew = f->second;
+                }
+                if (pick) {
+                    m_lastWasBack = takeBack;
+                    break;
+                }
             }
-            if (pick)
-                m_lastFreshWasNew = isNew;
             break;
         }
-        case Kind::Soonest:
+        case Kind::Nearest:
             pick = choose([&](std::size_t i) -> std::optional<Key> {
-                return Key{m_backFrom[i].value_or(strip), 0};
+                if (!waiting(i))
+                    return Key{0, 0};
+                // What is left of its wait, in millionths of the whole wait.
+                const std::int64_t whole = std::max(1, *m_backFrom[i] - m_shownAt[i]);
+                return Key{(*m_backFrom[i] - strip) * 1'000'000 / whole, 0};
             });
             break;
         }
@@ -173,6 +194,7 @@ ecg::Rhythm PracticeSchedule::next()
     }
     QUORVEL_CHECK(pick.has_value());
     m_last = pick;
+    m_shownAt[at(*pick)] = m_strip;
     ++m_strip;
     return *pick;
 }
@@ -188,8 +210,12 @@ PracticeCard PracticeSchedule::answered(ecg::Rhythm rhythm, bool right, Moment w
     if (right) {
         ++c.right;
         c.lastRight = when;
-        c.box = std::min(c.box + 1, kTopBox);
-        m_backFrom[i] = shownAt + practiceBox(c.box).strips;
+        // Shown before its time (everything else was waiting too), a right answer keeps its box:
+        // only a retrieval after the interval moves it up.
+        const bool early = m_backFrom[i] && !m_backBy[i] && shownAt < *m_backFrom[i];
+        if (!early)
+            c.box = std::min(c.box + 1, kTopBox);
+        m_backFrom[i] = shownAt + practiceBox(std::max(c.box, 1)).strips;
         m_backBy[i].reset();
     } else {
         c.box = 0;

@@ -63,7 +63,9 @@ private:
     std::array<bool, ecg::kRhythmCount> m_due{};
     std::array<bool, ecg::kRhythmCount> m_dueAtStart{};
     std::optional<ecg::Rhythm> m_last;
+    std::array<int, ecg::kRhythmCount> m_shownAt{}; // the strip each was last shown on
     bool m_lastFreshWasNew = false;
+    bool m_lastWasBack = false;
     int m_strip = 0; // strips given so far; the next is strip m_strip
     ecg::Random m_random;
 };

@@ -1,6 +1,7 @@
 #include "history/sample_history.h"
 
 #include "catalogue/case_catalogue.h"
+#include "history/practice_schedule.h"
 #include "quizbank/question_bank.h"
 
 #include <cstdio>
@@ -58,5 +59,39 @@ SampleHistory makeSampleHistory(int runCount, std::uint64_t seed, int lastRunAns
         }
         history.runs.push_back(std::move(run));
     }
+
+    // Practice in the evenings, twelve hours after each quiz began, with draws of its own so that
+    // the quizzes stay as they were. The blocks are harder here too; skill grows the same way.
+    std::mt19937_64 practiceRandom(seed ^ 0x5EED'0F'9AC7'1CEULL);
+    std::vector<PracticeCard> cards;
+    for (int r = 0; r < runCount; ++r) {
+        const std::int64_t start = kStartMs + static_cast<std::int64_t>(r) * 36 * 3600 * 1000 + 12 * 3600 * 1000LL;
+        PracticeSchedule schedule(cards, {start, kOffset}, practiceRandom());
+        const std::string session = uuidFrom(practiceRandom);
+        const double skill = 0.55 + 0.4 * (runCount > 1 ? static_cast<double>(r) / (runCount - 1) : 1.0);
+        std::int64_t at = start;
+        for (int k = 0; k < kSampleSessionStrips; ++k) {
+            const ecg::Rhythm shown = schedule.next();
+            const int caseNumber = rhythmNumber(shown);
+            const double hardness = caseNumber >= 20 && caseNumber <= 25 ? 0.25 : caseNumber >= 5 && caseNumber <= 10 ? 0.1 : 0.0;
+            const bool right = unit(practiceRandom) < skill - hardness;
+            const ecg::Rhythm chosen =
+                right ? shown
+                      : static_cast<ecg::Rhythm>((static_cast<std::size_t>(shown) + 1 + practiceRandom() % (ecg::kRhythmCount - 1)) %
+                                                 ecg::kRhythmCount);
+            const std::int64_t answerMs = 3000 + static_cast<std::int64_t>(practiceRandom() % 12000);
+            at += answerMs + 8000;
+            const std::uint64_t stripSeed = practiceRandom();
+            const Moment when{at, kOffset};
+            schedule.answered(shown, right, when);
+            history.practice.push_back({uuidFrom(practiceRandom), session, shown, chosen, stripSeed, k % 5 == 4, right,
+                                        answerMs, when});
+        }
+        cards.clear();
+        for (const PracticeCard &c : schedule.cards())
+            if (c.answered > 0)
+                cards.push_back(c);
+    }
+    history.cards = cards;
     return history;
 }

@@ -160,6 +160,11 @@ RecordScreen::RecordScreen(Navigator &navigator) : Screen(navigator, ScreenId::r
     m_next = makeButton(this, "Command7", QStringLiteral("下一页"), {1560, 6180, 1320, 495});
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     m_pageLine = makeLabel(this, "Label3", {3000, 6240, 2400, 375}, 10.5, qbColor(0));
+    // Below the bars, where the wrong answers' page buttons stand in their view.
+    m_talliesButtons[0] = makeButton(this, "Command11", QStringLiteral("测验"), {120, 6180, 1320, 495});
+    connect(m_talliesButtons[0], &QPushButton::clicked, this, [this] { showTallies(Tallies::Quiz); });
+    m_talliesButtons[1] = makeButton(this, "Command12", QStringLiteral("练习"), {1560, 6180, 1320, 495});
+    connect(m_talliesButtons[1], &QPushButton::clicked, this, [this] { showTallies(Tallies::Practice); });
 
     m_export = makeButton(this, "Command4", QStringLiteral("导出…"), {5880, 6180, 1680, 495});
     connect(m_export, &QPushButton::clicked, this, &RecordScreen::exportWithDialog);
@@ -181,6 +186,7 @@ QLabel *RecordScreen::emptyLine() const { return m_empty; }
 void RecordScreen::onActivate()
 {
     refresh();
+    showTallies(Tallies::Quiz);
     showView(View::Rhythms);
     m_viewButtons[0]->setFocus(Qt::OtherFocusReason);
 }
@@ -188,14 +194,29 @@ void RecordScreen::onActivate()
 void RecordScreen::refresh()
 {
     if (!m_history) {
-        m_bars->setTallies({});
+        m_quizTallies = {};
+        m_practiceTallies = {};
         m_totals->setRuns({});
         m_wrong.clear();
-        return;
+    } else {
+        m_quizTallies = m_history->caseTallies();
+        m_practiceTallies = practiceTallies(m_history->practiceCards());
+        m_totals->setRuns(m_history->finishedRuns());
+        m_wrong = m_history->lastRunWrongAnswers();
     }
-    m_bars->setTallies(m_history->caseTallies());
-    m_totals->setRuns(m_history->finishedRuns());
-    m_wrong = m_history->lastRunWrongAnswers();
+    m_bars->setTallies(m_tallies == Tallies::Quiz ? m_quizTallies : m_practiceTallies);
+}
+
+void RecordScreen::showTallies(Tallies tallies)
+{
+    m_tallies = tallies;
+    m_bars->setTallies(tallies == Tallies::Quiz ? m_quizTallies : m_practiceTallies);
+    for (int i = 0; i < 2; ++i) {
+        // The tallies shown read in bold on their button, as the view's does.
+        QFont f = m_talliesButtons[static_cast<std::size_t>(i)]->font();
+        f.setBold(i == static_cast<int>(tallies));
+        m_talliesButtons[static_cast<std::size_t>(i)]->setFont(f);
+    }
 }
 
 int RecordScreen::pageCount() const
@@ -208,6 +229,8 @@ void RecordScreen::showView(View view)
     m_view = view;
     m_bars->setVisible(view == View::Rhythms);
     m_totals->setVisible(view == View::Totals);
+    for (QPushButton *b : m_talliesButtons)
+        b->setVisible(view == View::Rhythms);
     for (int i = 0; i < 3; ++i) {
         // The view shown reads in bold on its button.
         QFont f = m_viewButtons[static_cast<std::size_t>(i)]->font();
@@ -254,7 +277,7 @@ void RecordScreen::updateTabOrder()
         order << b;
     for (WrongAnswerRow *row : m_rows)
         order << row->open;
-    order << m_previous << m_next << m_export << m_back;
+    order << m_talliesButtons[0] << m_talliesButtons[1] << m_previous << m_next << m_export << m_back;
     setLayoutTabOrder(order);
 }
 

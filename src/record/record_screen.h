@@ -17,12 +17,16 @@ class WrongAnswerRow;
 // Form32, the learner's record ("学习记录"), reached from the case index chart: three views of the
 // history, switched by the buttons along the top: the share right per rhythm, the quiz totals over
 // time, and the last quiz's wrong answers a page at a time, each with its strip and a button to
-// that case's screen. "导出…" writes every answer as CSV where the student chooses; "返回" goes
-// back to the chart. Every arrival reads the history afresh and shows the rhythms.
+// that case's screen. The rhythms' view shows the quiz's tallies or practice's, switched by two
+// buttons below it ("测验", "练习"). "导出…" writes every answer as CSV where the student chooses;
+// "返回" goes back to the chart. Every arrival reads the history afresh and shows the rhythms'
+// quiz tallies.
 class RecordScreen : public Screen {
     Q_OBJECT
 public:
     enum class View { Rhythms, Totals, Wrong };
+    // Whose answers the rhythms' bars count.
+    enum class Tallies { Quiz, Practice };
     static constexpr int kWrongPerPage = 3;
 
     explicit RecordScreen(Navigator &navigator);
@@ -39,6 +43,8 @@ public:
     // path of tests: true when written.
     void exportWithDialog();
     bool exportTo(const QString &file, QString *error = nullptr);
+    void showTallies(Tallies tallies);
+    Tallies tallies() const { return m_tallies; }
     void showPage(int page);
     int page() const { return m_page; }
     int pageCount() const;
@@ -53,6 +59,8 @@ public:
     QPushButton *nextPageButton() const { return m_next; }          // Command7 "下一页"
     // The button of the wrong answer at place `row` (0 … 2) of the page, which opens its case.
     QPushButton *caseButton(int row) const;                        // Command8 … Command10
+    QPushButton *quizTalliesButton() const { return m_talliesButtons[0]; }     // Command11 "测验"
+    QPushButton *practiceTalliesButton() const { return m_talliesButtons[1]; } // Command12 "练习"
     RhythmBars *rhythmBars() const { return m_bars; }
     TotalsChart *totalsChart() const { return m_totals; }
     const std::vector<AnswerRecord> &wrongAnswers() const { return m_wrong; }
@@ -67,12 +75,16 @@ private:
 
     HistoryLog *m_history = nullptr;
     View m_view = View::Rhythms;
+    Tallies m_tallies = Tallies::Quiz;
+    CaseTallies m_quizTallies{};
+    CaseTallies m_practiceTallies{};
     int m_page = 0;
     std::vector<AnswerRecord> m_wrong;
     ScreenLabel *m_title = nullptr;
     ScreenLabel *m_empty = nullptr;
     ScreenLabel *m_pageLine = nullptr;
     std::array<QPushButton *, 3> m_viewButtons{};
+    std::array<QPushButton *, 2> m_talliesButtons{};
     QPushButton *m_export = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_previous = nullptr;

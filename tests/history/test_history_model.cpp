@@ -168,3 +168,25 @@ TEST(CommandLineTest, OneConventionForEveryOption)
 }
 
 } // namespace
+
+namespace {
+
+// The history names a rhythm by the case that teaches it, not by the program's list of rhythms.
+TEST(HistoryRhythmNumbers, EachRhythmHasItsCaseNumberAndBack)
+{
+    std::set<int> numbers;
+    for (std::size_t i = 0; i < ecg::kRhythmCount; ++i) {
+        const auto r = static_cast<ecg::Rhythm>(i);
+        const int n = rhythmNumber(r);
+        EXPECT_EQ(rhythmOfNumber(n), r);
+        numbers.insert(n);
+    }
+    EXPECT_EQ(numbers.size(), ecg::kRhythmCount);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 27);
+    EXPECT_EQ(rhythmNumber(ecg::Rhythm::AtrialFlutter), 3);
+    EXPECT_FALSE(rhythmOfNumber(0));
+    EXPECT_FALSE(rhythmOfNumber(28));
+}
+
+} // namespace

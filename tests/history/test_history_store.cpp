@@ -3,6 +3,7 @@
 // is no database or a cut one, a newer version's, a folder that cannot be written, a full disk, a
 // program killed part way, and two programs writing at once.
 #include "catalogue/case_catalogue.h"
+#include "history/practice_schedule.h"
 #include "quizbank/question_bank.h"
 #include "store/history_store.h"
 
@@ -249,6 +250,10 @@ TEST_F(HistoryStoreTest, ANewerVersionsFileIsLeftUntouchedAndTheSessionKeptInMem
         answerQuiz(store, 25, 25);
         EXPECT_EQ(store.allAnswers().size(), 25u);
         EXPECT_EQ(store.finishedRuns().size(), 1u);
+        const PracticeCard card{ecg::Rhythm::AtrialFlutter, 1, 1, 1, momentNow(), momentNow()};
+        store.practiceAnswered({randomUuid(), "s", card.rhythm, card.rhythm, 3, false, true, 700, momentNow()}, card);
+        EXPECT_EQ(store.practiceAnswers().size(), 1u);
+        EXPECT_EQ(store.practiceCards(), std::vector<PracticeCard>{card});
     }
     EXPECT_EQ(bytes(file()), before);
     EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
@@ -257,25 +262,33 @@ TEST_F(HistoryStoreTest, ANewerVersionsFileIsLeftUntouchedAndTheSessionKeptInMem
     EXPECT_TRUE(exporter.failure().contains(QStringLiteral("newer version")));
 }
 
-// The program killed with SIGKILL after N answers has kept every one of them.
+// The program killed with SIGKILL after N answers has kept every one of them: quiz answers, and
+// practice answers each with its card (the cards count exactly the answers kept).
 TEST_F(HistoryStoreTest, AProgramKilledAfterNAnswersLeavesN)
 {
     constexpr int kBefore = 17;
-    QProcess writer;
-    writer.start(QStringLiteral(HISTORY_WRITER), {QStringLiteral("write"), file(), QStringLiteral("1000"), QStringLiteral("20")});
-    ASSERT_TRUE(writer.waitForStarted());
-    QByteArray out;
-    while (!out.contains(QByteArray("answered ") + QByteArray::number(kBefore) + '\n')) {
-        ASSERT_TRUE(writer.waitForReadyRead(30000)) << out.toStdString();
+    for (const char *mode : {"write", "practise"}) {
+        SCOPED_TRACE(mode);
+        QFile::remove(file());
+        QProcess writer;
+        writer.start(QStringLiteral(HISTORY_WRITER), {QString::fromLatin1(mode), file(), QStringLiteral("1000"), QStringLiteral("20")});
+        ASSERT_TRUE(writer.waitForStarted());
+        QByteArray out;
+        while (!out.contains(QByteArray("answered ") + QByteArray::number(kBefore) + '\n')) {
+            ASSERT_TRUE(writer.waitForReadyRead(30000)) << out.toStdString();
+            out += writer.readAllStandardOutput();
+        }
+        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        writer.waitForFinished();
         out += writer.readAllStandardOutput();
+        const int answered = static_cast<int>(out.count("answered "));
+        ASSERT_GE(answered, kBefore);
+        const ChildRun count = run(QStringLiteral(HISTORY_WRITER), {QStringLiteral("count"), file()});
+        const QString expected = std::string_view(mode) == "write"
+                                     ? QStringLiteral("answers %1 runs %2 practice 0 cards 0").arg(answered).arg(answered / 25)
+                                     : QStringLiteral("answers 0 runs 0 practice %1 cards %1").arg(answered);
+        EXPECT_EQ(count.out.trimmed(), expected);
     }
-    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-    writer.waitForFinished();
-    out += writer.readAllStandardOutput();
-    const int answered = static_cast<int>(out.count("answered "));
-    ASSERT_GE(answered, kBefore);
-    const ChildRun count = run(QStringLiteral(HISTORY_WRITER), {QStringLiteral("count"), file()});
-    EXPECT_EQ(count.out.section(QLatin1Char(' '), 1, 1).toInt(), answered) << count.out.toStdString();
 }
 
 TEST_F(HistoryStoreTest, TwoProgramsWritingAtOnceBothKeepEverything)
@@ -292,8 +305,164 @@ TEST_F(HistoryStoreTest, TwoProgramsWritingAtOnceBothKeepEverything)
         EXPECT_FALSE(out.contains(QStringLiteral("problem"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("file 1")));
     }
-    const ChildRun count = run(QStringLiteral(HISTORY_WRITER), {QStringLiteral("count"), file()});
-    EXPECT_EQ(count.out.trimmed(), QStringLiteral("answers 300 runs 12"));
+    ChildRun count = run(QStringLiteral(HISTORY_WRITER), {QStringLiteral("count"), file()});
+    EXPECT_EQ(count.out.trimmed(), QStringLiteral("answers 300 runs 12 practice 0 cards 0"));
+
+    // Two practising at once: every answer of both kept (each card as the last writer left it).
+    const QStringList practise{QStringLiteral("practise"), file(), QStringLiteral("100")};
+    a.start(QStringLiteral(HISTORY_WRITER), practise);
+    b.start(QStringLiteral(HISTORY_WRITER), practise);
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    for (QProcess *p : {&a, &b})
+        EXPECT_TRUE(QString::fromUtf8(p->readAllStandardOutput()).contains(QStringLiteral("file 1")));
+    count = run(QStringLiteral(HISTORY_WRITER), {QStringLiteral("count"), file()});
+    EXPECT_TRUE(count.out.startsWith(QStringLiteral("answers 300 runs 12 practice 200 cards "))) << count.out.toStdString();
+}
+
+// A file as version 1 left it: quiz runs, answers and visits, and no practice tables.
+TEST_F(HistoryStoreTest, AVersionOneFileIsMigratedKeepingEveryRecordAndTakesPractice)
+{
+    {
+        HistoryStore store(file());
+        answerQuiz(store, 25, 18);
+        answerQuiz(store, 7, 3);
+        store.caseVisited(12, {"HEAD", "RR"}, 9000);
+    }
+    sql(file(), QStringLiteral("DROP TABLE practice_card"));
+    sql(file(), QStringLiteral("DROP INDEX practice_answer_by_session"));
+    sql(file(), QStringLiteral("DROP TABLE practice_answer"));
+    sql(file(), QStringLiteral("PRAGMA user_version = 1"));
+    const QString everything = QStringLiteral(
+        "SELECT group_concat(row, '|') FROM (SELECT quote(r.uuid) || r.started_ms || r.started_tz || quote(r.ended_ms) || "
+        "quote(r.total) || quote(r.grade) || a.uuid || a.ordinal || a.question || a.case_number || a.chosen || "
+        "a.right_option || a.correct || a.answer_ms || a.at_ms || a.at_tz AS row FROM quiz_answer a JOIN quiz_run r "
+        "ON r.id = a.run UNION ALL SELECT uuid || case_number || items || ms_on_screen || at_ms || at_tz FROM case_visit)");
+    const QString before = sql(file(), everything).toString();
+    ASSERT_EQ(before.count(QLatin1Char('|')), 32);
+
+    HistoryStore store(file());
+    EXPECT_TRUE(store.takeProblems().empty());
+    EXPECT_TRUE(store.savesToFile());
+    EXPECT_EQ(store.schemaVersion(), 2);
+    EXPECT_TRUE(store.practiceCards().empty());
+    const PracticeCard card{ecg::Rhythm::ThirdDegreeAvBlock, 0, 1, 0, std::nullopt, Moment{1772413200000LL, 480}};
+    store.practiceAnswered({randomUuid(), randomUuid(), card.rhythm, ecg::Rhythm::SecondDegreeAvBlockTypeII, 42, true,
+                            false, 5100, Moment{1772413200000LL, 480}},
+                           card);
+    EXPECT_EQ(store.practiceCards(), std::vector<PracticeCard>{card});
+    EXPECT_EQ(sql(file(), everything).toString(), before);
+}
+
+TEST_F(HistoryStoreTest, APracticeAnswerAndItsCardAreKeptTogetherOrNotAtAll)
+{
+    HistoryStore store(file());
+    const Moment at{1772413200000LL, 480};
+    const Moment later{1772413200000LL + 3600'000, -300};
+    // A seed with its top bit set, hard mode, a card never right: each reads back as given.
+    const PracticeAnswerRecord first{randomUuid(), randomUuid(), ecg::Rhythm::AtrialFlutter, ecg::Rhythm::AtrialFibrillation,
+                                     0xF00DCAFE12345678ULL, true, false, 6400, at};
+    const PracticeCard wrongCard{ecg::Rhythm::AtrialFlutter, 0, 1, 0, std::nullopt, at};
+    store.practiceAnswered(first, wrongCard);
+    PracticeAnswerRecord second = first;
+    second.id = randomUuid();
+    second.chosen = second.rhythm;
+    second.correct = true;
+    second.hard = false;
+    second.when = later;
+    const PracticeCard rightCard{ecg::Rhythm::AtrialFlutter, 1, 2, 1, later, later};
+    store.practiceAnswered(second, rightCard);
+    EXPECT_EQ(store.practiceAnswers(), (std::vector<PracticeAnswerRecord>{first, second}));
+    EXPECT_EQ(store.practiceCards(), std::vector<PracticeCard>{rightCard});
+    // The rhythm kept by the number of the case that teaches it: atrial flutter is case 3.
+    EXPECT_EQ(sql(file(), QStringLiteral("SELECT group_concat(case_number || ':' || chosen) FROM practice_answer")).toString(),
+              QStringLiteral("3:4,3:3"));
+    EXPECT_EQ(sql(file(), QStringLiteral("SELECT case_number FROM practice_card")).toInt(), 3);
+
+    // An answer refused (its identifier kept already) takes its card with it.
+    const PracticeCard refused{ecg::Rhythm::AtrialFlutter, 4, 9, 9, later, later};
+    store.practiceAnswered(second, refused);
+    EXPECT_EQ(store.practiceCards(), std::vector<PracticeCard>{rightCard});
+    EXPECT_EQ(store.practiceAnswers().size(), 2u);
+    // A card refused (box 6 is none) takes its answer with it.
+    PracticeAnswerRecord third = second;
+    third.id = randomUuid();
+    store.practiceAnswered(third, {ecg::Rhythm::AtrialFlutter, 6, 3, 2, later, later});
+    EXPECT_EQ(store.practiceAnswers().size(), 2u);
+    EXPECT_TRUE(store.savesToFile());
+}
+
+// The schedule as it stood when the program closed comes back from the file: the cards a new
+// process reads give the next session the same strips as the cards the last one held.
+TEST_F(HistoryStoreTest, TheCardsKeptRestoreTheScheduleAfterARestart)
+{
+    const QString path = HistoryStore::defaultPath(); // in the test's own XDG_DATA_HOME
+    ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    const Moment monday{1772413200000LL, 480};
+    PracticeSchedule first({}, monday, 21);
+    {
+        HistoryStore store(path);
+        const std::string session = randomUuid();
+        for (int k = 0; k < 40; ++k) {
+            const ecg::Rhythm r = first.next();
+            const bool right = k % 4 != 1;
+            const Moment when{monday.utcMs + k * 15'000LL, 480};
+            store.practiceAnswered({randomUuid(), session, r, right ? r : ecg::Rhythm::SinusArrest, 7, false, right, 4000, when},
+                                   first.answered(r, right, when));
+        }
+    }
+    std::vector<PracticeCard> held;
+    for (const PracticeCard &c : first.cards())
+        if (c.answered > 0)
+            held.push_back(c);
+    HistoryStore reopened(path);
+    const std::vector<PracticeCard> kept = reopened.practiceCards();
+    std::vector<PracticeCard> sortedHeld = held;
+    std::sort(sortedHeld.begin(), sortedHeld.end(),
+              [](const PracticeCard &a, const PracticeCard &b) { return rhythmNumber(a.rhythm) < rhythmNumber(b.rhythm); });
+    EXPECT_EQ(kept, sortedHeld);
+    // Two days later: the same strips from the kept cards as from the held ones, due ones first.
+    const Moment wednesday{monday.utcMs + 2 * 24 * 3600'000LL, 480};
+    PracticeSchedule fromFile(kept, wednesday, 5), fromMemory(held, wednesday, 5);
+    bool dueFirst = true;
+    bool anyDue = false;
+    for (int k = 0; k < 30; ++k) {
+        const ecg::Rhythm r = fromFile.next();
+        ASSERT_EQ(r, fromMemory.next()) << "strip " << k;
+        dueFirst = dueFirst && (k > 0 || fromFile.dueAtStart(r));
+        anyDue = anyDue || fromFile.dueAtStart(r);
+        fromFile.answered(r, true, wednesday);
+        fromMemory.answered(r, true, wednesday);
+    }
+    EXPECT_TRUE(anyDue);
+    EXPECT_TRUE(dueFirst);
+    EXPECT_EQ(reopened.practiceAnswers().size(), 40u);
+}
+
+TEST_F(HistoryStoreTest, TheExportHasPracticeAnswersBesideTheQuizsInTheOrderAnswered)
+{
+    HistoryStore store(file());
+    const Moment t0{1772413200000LL, 480};
+    ASSERT_TRUE(store.addRun({"11111111-1111-4111-8111-111111111111", t0, std::nullopt, 0, {}}));
+    const int q = 5;
+    ASSERT_TRUE(store.addAnswer({"22222222-2222-4222-8222-222222222222", "11111111-1111-4111-8111-111111111111", 1, q,
+                                 5, quizQuestion(q).right, quizQuestion(q).right, true, 3000, {t0.utcMs + 10'000, 480}}));
+    ASSERT_TRUE(store.addPractice(
+        {{"33333333-3333-4333-8333-333333333333", "44444444-4444-4444-8444-444444444444", ecg::Rhythm::AtrialFlutter,
+          ecg::Rhythm::AtrialFibrillation, 99, true, false, 4200, {t0.utcMs + 5'000, 480}},
+         {"55555555-5555-4555-8555-555555555555", "44444444-4444-4444-8444-444444444444", ecg::Rhythm::AtrialFlutter,
+          ecg::Rhythm::AtrialFlutter, 100, false, true, 2100, {t0.utcMs + 20'000, 480}}},
+        {{ecg::Rhythm::AtrialFlutter, 1, 2, 1, Moment{t0.utcMs + 20'000, 480}, Moment{t0.utcMs + 20'000, 480}}}));
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    std::string error;
+    ASSERT_TRUE(store.exportCsv(csv.toStdString(), error)) << error;
+    const QStringList lines = QString::fromUtf8(bytes(csv).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1], QStringLiteral("33333333-3333-4333-8333-333333333333,2026-03-02T09:00:05+08:00,practice,"
+                                       "44444444-4444-4444-8444-444444444444,,3,心房扑动,心房颤动,心房扑动,0,4200"));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(",quiz,")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("55555555-5555-4555-8555-555555555555,2026-03-02T09:00:20+08:00,practice,")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(",1,2100")));
 }
 
 // A folder that cannot be written and a full disk, made for real in a mount namespace of the
@@ -328,6 +497,22 @@ TEST_F(HistoryStoreTest, AReadOnlyFolderKeepsTheSessionInMemoryAndTheFileAsItWas
     EXPECT_EQ(r.out.count(QStringLiteral("problem cannot-save")), 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("kept 35\nfile 0"))) << r.out.toStdString();
     EXPECT_EQ(bytes(file()), before);
+
+    // Practice as well: what the file held is carried into memory, and the session goes on there.
+    {
+        HistoryStore store(file());
+        PracticeSchedule schedule({}, momentNow(), 1);
+        for (int i = 0; i < 6; ++i) {
+            const ecg::Rhythm r = schedule.next();
+            store.practiceAnswered({randomUuid(), "s", r, r, 1, false, true, 500, momentNow()}, schedule.answered(r, true, momentNow()));
+        }
+    }
+    const QByteArray withPractice = bytes(file());
+    const ChildRun p = inNamespace(QStringLiteral("mount --bind -o ro '%1' '%1'; exec '%2' practise '%3' 4")
+                                  .arg(folder, QStringLiteral(HISTORY_WRITER), file()));
+    EXPECT_EQ(p.status, 0) << p.out.toStdString();
+    EXPECT_TRUE(p.out.contains(QStringLiteral("kept 10\nfile 0"))) << p.out.toStdString();
+    EXPECT_EQ(bytes(file()), withPractice);
 }
 
 TEST_F(HistoryStoreTest, AFullDiskKeepsWhatWasSavedAndTheRestOfTheSessionInMemory)

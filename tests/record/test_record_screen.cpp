@@ -19,6 +19,7 @@
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "store/history_store.h"
+#include "support/widget_keys.h"
 #include "support/widget_mouse.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
         for (const RunRecord &r : sample.runs)
             ASSERT_TRUE(store->addRun(r));
         ASSERT_TRUE(store->addAnswers(sample.answers));
+        ASSERT_TRUE(store->addPractice(sample.practice, sample.cards));
     }
     RecordScreen &record() { return dynamic_cast<RecordScreen &>(screens->get(ScreenId::record())); }
     bool shown(ScreenId id) const
@@ -134,6 +136,55 @@ TEST_F(RecordTest, TheBarsShowEachRhythmsCountsAndShareInItsBand)
         EXPECT_NEAR(filled / ratio, bars.barLength(n), 2.0) << n;
         EXPECT_LE(colours.size(), 3u) << n;
     }
+}
+
+// Practice's tallies in the same bars, switched below them; the quiz's come back as they were, and
+// an arrival shows the quiz's again. The switch by keyboard as every button.
+TEST_F(RecordTest, TheBarsShowPracticesTalliesBesideTheQuizs)
+{
+    fill();
+    std::map<int, CaseTally> practised;
+    for (const PracticeAnswerRecord &a : sample.practice) {
+        ++practised[rhythmNumber(a.rhythm)].answered;
+        practised[rhythmNumber(a.rhythm)].right += a.correct ? 1 : 0;
+    }
+    screens->arrive(ScreenId::record());
+    RecordScreen &r = record();
+    RhythmBars &bars = *r.rhythmBars();
+    const CaseTallies quiz = bars.tallies();
+    ASSERT_TRUE(r.practiceTalliesButton()->isVisible());
+    EXPECT_TRUE(r.quizTalliesButton()->font().bold());
+    EXPECT_FALSE(r.previousPageButton()->isVisible());
+    // Tab from the last view button reaches "测验", then "练习"; Space presses it.
+    r.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    r.wrongButton()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("Command11"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("Command12"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(r.tallies(), RecordScreen::Tallies::Practice);
+    EXPECT_TRUE(r.practiceTalliesButton()->font().bold());
+    int answered = 0;
+    for (int n = 1; n <= kCaseCount; ++n) {
+        const CaseTally &t = bars.tallies()[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(t.answered, practised[n].answered) << n;
+        EXPECT_EQ(t.right, practised[n].right) << n;
+        answered += t.answered;
+    }
+    EXPECT_EQ(answered, static_cast<int>(sample.practice.size()));
+    click(r.quizTalliesButton());
+    EXPECT_EQ(bars.tallies(), quiz);
+    // Only the rhythms' view has them.
+    click(r.totalsButton());
+    EXPECT_FALSE(r.practiceTalliesButton()->isVisible());
+    click(r.rhythmsButton());
+    click(r.practiceTalliesButton());
+    screens->arrive(ScreenId::index());
+    screens->arrive(ScreenId::record());
+    EXPECT_EQ(r.tallies(), RecordScreen::Tallies::Quiz);
+    EXPECT_EQ(bars.tallies(), quiz);
 }
 
 TEST_F(RecordTest, TheTotalsAreTheFinishedQuizzesInOrder)
@@ -220,7 +271,8 @@ TEST_F(RecordTest, ExportWritesEveryAnswerWhereTheFileDialogSays)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
     EXPECT_TRUE(data.startsWith("\xEF\xBB\xBF" "id,when,kind,run,"));
-    EXPECT_EQ(data.count("\r\n"), static_cast<qsizetype>(sample.answers.size() + 1));
+    EXPECT_EQ(data.count("\r\n"), static_cast<qsizetype>(sample.answers.size() + sample.practice.size() + 1));
+    EXPECT_EQ(data.count(",practice,"), static_cast<qsizetype>(sample.practice.size()));
 }
 
 // A quiz of 25 through the widgets, in the screen set as the program runs it: its 25 answers,

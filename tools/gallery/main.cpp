@@ -389,8 +389,9 @@ bool writeQuizScreens(const QDir &dir, qreal ratio)
     return shot("end") && ok;
 }
 
-// The record's three views over a made-up history of sixteen quizzes, kept in a file of its own
-// for as long as the pictures take.
+// The record's three views over a made-up history of sixteen quizzes and sixteen practice
+// sessions, kept in a file of its own for as long as the pictures take; the rhythms' view also
+// with practice's tallies.
 bool writeRecordScreens(const QDir &dir, qreal ratio)
 {
     QTemporaryDir folder;
@@ -398,7 +399,7 @@ bool writeRecordScreens(const QDir &dir, qreal ratio)
     const SampleHistory sample = makeSampleHistory(16, 3);
     for (const RunRecord &run : sample.runs)
         store.addRun(run);
-    if (!store.addAnswers(sample.answers))
+    if (!store.addAnswers(sample.answers) || !store.addPractice(sample.practice, sample.cards))
         return false;
     SteppedClock still;
     StillNavigator navigator(still);
@@ -411,6 +412,9 @@ bool writeRecordScreens(const QDir &dir, qreal ratio)
         return save(grabScreen(record, ratio), dir.filePath(QStringLiteral("screens/record-%1.png").arg(QLatin1String(name))));
     };
     bool ok = shot("rhythms");
+    record.practiceTalliesButton()->click();
+    ok = shot("practice") && ok;
+    record.quizTalliesButton()->click();
     record.totalsButton()->click();
     ok = shot("totals") && ok;
     record.wrongButton()->click();
