@@ -191,8 +191,7 @@ TEST_F(Gallery, WritesTheIndexChartAsTheScreenDrawsIt)
     EXPECT_EQ(chart.pixelColor(8, 24), QColor(0, 0, 0));          // the border of "16.正常心电图"
 }
 
-// Practice at its four moments, each a picture of its own on practice's colour; the same strips on
-// every run (the other gallery tests compare whole runs).
+// Practice at its four moments (from a fixed seed), each a picture of its own on practice's colour.
 TEST_F(Gallery, GrabsPracticeAskingAndAnswered)
 {
     const char *moments[] = {"asking", "right", "wrong", "hard"};
