@@ -248,8 +248,10 @@ void PracticeScreen::onActivate()
 
 void PracticeScreen::setHardMode(bool on)
 {
-    if (m_hard->isChecked() != on)
+    if (m_hard->isChecked() != on) {
         m_hard->setChecked(on); // comes back here through the box's signal
+        return;
+    }
     if (!m_session)
         return;
     m_session->setMode(on ? PracticeMode::AllRhythms : PracticeMode::FourOptions);
@@ -270,8 +272,12 @@ void PracticeScreen::choose(ecg::Rhythm rhythm)
     // Kept before the answer's sound: a program ended during it has kept the answer.
     if (m_history)
         m_history->practiceAnswered(outcome->answer, outcome->card);
-    // The choice marked, still without its reason, while the cue sounds; then the reason.
+    // The choice marked, still without its reason, while the cue sounds; then the reason. The
+    // focus is on "下一题" already: the grid's button that had it hides, and Qt would pass it on
+    // along the Tab order, perhaps to "返回".
     showQuestion();
+    m_next->show();
+    m_next->setFocus(Qt::OtherFocusReason);
     playCue(outcome->answer.correct ? Cue::Right : Cue::Wrong, PlayMode::Sync);
     showSession();
     m_next->setFocus(Qt::OtherFocusReason);

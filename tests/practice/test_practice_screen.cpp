@@ -189,11 +189,13 @@ TEST_F(PracticeTest, AnAnswerPlaysItsCueThenShowsTheReasonAndIsKept)
         bool reasonShownAtCue = true;
         bool keptAtCue = false;
         QString chosenAtCue;
+        QString focusAtCue;
         player.plays.clear();
         player.onPlay = [&] {
             reasonShownAtCue = p.findingsText()->isVisible() || p.decidingText()->isVisible();
             keptAtCue = store->practiceAnswers().size() == keptBefore + 1;
             chosenAtCue = chosen->text();
+            focusAtCue = focused();
         };
         clock.advance(4200);
         click(chosen);
@@ -205,6 +207,7 @@ TEST_F(PracticeTest, AnAnswerPlaysItsCueThenShowsTheReasonAndIsKept)
         EXPECT_FALSE(reasonShownAtCue);
         EXPECT_TRUE(keptAtCue);
         EXPECT_TRUE(chosenAtCue.startsWith(right ? QStringLiteral("√ ") : QStringLiteral("× ")));
+        EXPECT_EQ(focusAtCue, QStringLiteral("Command6"));
 
         EXPECT_TRUE(p.verdictLine()->isVisible());
         EXPECT_TRUE(p.verdictLine()->text().contains(rhythmText(shown)));
@@ -373,6 +376,16 @@ TEST_F(PracticeTest, TheHardModeAsksAmongAll27GroupedAsOnTheChart)
     EXPECT_EQ(focused(), p.gridButtons()[5]->objectName()); // 房性's first, beside 正常
     press(Qt::Key_Down);
     EXPECT_EQ(focused(), p.gridButtons()[6]->objectName());
+
+    // Enter on a rhythm's button answers; while its cue sounds the focus is on "下一题" already,
+    // never passed on from the button that hides to the way out.
+    QString focusAtCue;
+    player.onPlay = [&] { focusAtCue = focused(); };
+    press(Qt::Key_Return);
+    player.onPlay = nullptr;
+    EXPECT_EQ(focusAtCue, QStringLiteral("Command6"));
+    EXPECT_EQ(session().chosen(), practiceGridRhythms()[6]);
+    p.nextButton()->click();
 
     // A wrong answer among all 27 shows the choice and the right rhythm.
     const ecg::Rhythm right = session().rhythm();
