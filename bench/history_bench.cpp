@@ -1,7 +1,9 @@
-// The learner history on a real SQLite file: what keeping one answer adds to OK, opening the
-// record (reading its three views and drawing them) over 100 000 answers, the file's size for
-// 10 000 answers, and opening a file of 100 000 answers at start-up.
+// The learner history on a real SQLite file: what keeping one answer adds to OK (and one practice
+// answer with its card to practice's answer), opening the record (reading its three views and
+// drawing them) over 100 000 answers, the file's size for 10 000 answers, and opening a file of
+// 100 000 answers at start-up.
 #include "base/navigator.h"
+#include "history/practice_schedule.h"
 #include "history/sample_history.h"
 #include "record/record_screen.h"
 #include "store/history_store.h"
@@ -53,6 +55,27 @@ void BM_KeepOneAnswer(benchmark::State &state)
     state.counters["kept"] = static_cast<double>(store.allAnswers().size());
 }
 BENCHMARK(BM_KeepOneAnswer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One practice answer kept with its rhythm's card, as the practice screen keeps it: the schedule
+// told, then the answer and the card in one transaction.
+void BM_KeepOnePracticeAnswer(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    HistoryStore store(folder.filePath(QStringLiteral("history.sqlite")));
+    const Moment start = momentNow();
+    PracticeSchedule schedule(store.practiceCards(), start, 1);
+    const std::string session = randomUuid();
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        const ecg::Rhythm shown = schedule.next();
+        const bool right = ++n % 3 != 0;
+        const Moment now = momentNow();
+        store.practiceAnswered({randomUuid(), session, shown, shown, n, false, right, 2500, now},
+                               schedule.answered(shown, right, now));
+    }
+    state.counters["kept"] = static_cast<double>(store.practiceAnswers().size());
+}
+BENCHMARK(BM_KeepOnePracticeAnswer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // "学习记录" opened over 100 000 answers: the three views read from the file and the screen drawn.
 void BM_OpenRecordOver100000Answers(benchmark::State &state)
