@@ -27,8 +27,8 @@ static_assert(std::size(kBoxes) == kTopBox);
 //
 //  kind           which rhythms                                               first among them
 //  -------------  ----------------------------------------------------------  ------------------------------
-//  Wrong          answered wrong in this session, from the 2nd strip after      the one that must come back
-//                 (they must be back by the 5th strip after)                    soonest
+//  Wrong          answered wrong in this session, from a strip drawn between    the one that must come back
+//                 the 2nd and the 5th after it (back by the 5th at the latest)  soonest
 //  DueFromBefore  due when the session began (box 0: wrong when last answered;  the lowest box, then the
 //                 box 1 … 5: the box's days since last right have passed), not  longest unseen
 //                 yet answered in this session
