@@ -43,11 +43,11 @@ constexpr auto kDeciding = std::to_array<std::pair<ecg::Rhythm, std::string_view
     {AtrialPrematureBeats, "提前出现的P′波，其后QRS波窄，代偿间歇不完全"},
     {AtrialFlutter, "无P波，代之以{ar}次/分的锯齿状F波，F波之间无等电位线"},
     {AtrialFibrillation, "无P波，代之以f波，RR间期绝对不规整（{rrS}～{rrL}秒）"},
-    {VentricularPrematureBeats, "提前出现宽大畸形的QRS波（{eqrs}秒），其前无P波，T波与主波方向相反，代偿间歇完全"},
+    {VentricularPrematureBeats, "提前出现宽大畸形的QRS波（≥0.12秒），其前无P波，T波与主波方向相反，代偿间歇完全"},
     {MultifocalVentricularPrematureBeats, "提前出现的宽大畸形QRS波形态不一、联律间期不等，无固定规律"},
     {VentricularBigeminy, "每个窦性搏动之后跟一个室性早搏，交替出现"},
     {VentricularTrigeminy, "每两个窦性搏动之后跟一个室性早搏，规律出现"},
-    {VentricularTachycardia, "连续出现宽大畸形的QRS波（{eqrs}秒），频率{run}次/分，节律规整，其前无相关P波"},
+    {VentricularTachycardia, "连续出现宽大畸形的QRS波（≥0.12秒），频率{run}次/分，节律规整，其前无相关P波"},
     {VentricularFibrillation, "无P波、QRS波和T波，代之以大小不等、形态不一、极不规则的颤动波"},
     {CardiacArrest, "心电图基本呈一条直线，无QRS波（心室停搏），患者意识丧失、无大动脉搏动"},
     {SinusArrest, "窦性心律中出现{pause}秒的长间歇，其中无P波，且不是PP间期（{cycle}秒）的整倍数"},
@@ -314,7 +314,8 @@ Reason explain(ecg::Rhythm rhythm, const ecg::StripModel &model)
                                           "看不到P波：逆行P′波隐藏在QRS波中", "QRS波后有倒置的逆行P′波"};
         reason.findings.push_back(kWhere[*m.retrograde + 1]);
     } else if (m.pWaves >= 2 && m.atrialRate > 0 && m.beats >= 2) {
-        reason.findings.push_back(write(m.blockedP > 0 ? "P波规律出现，心房率{ar}次/分" : "窦性P波，心房率{ar}次/分"));
+        // where every P wave is conducted, the atria beat as fast as the ventricles
+        reason.findings.push_back(m.blockedP > 0 ? write("P波规律出现，心房率{ar}次/分") : "窦性P波，心房率与心室率相同");
     } else if (m.pWaves == 0 && rhythm != VentricularFibrillation) {
         reason.findings.push_back("无P波");
     }
@@ -329,10 +330,18 @@ Reason explain(ecg::Rhythm rhythm, const ecg::StripModel &model)
     }
     // the QRS
     if (m.beats >= 1 && rhythm != VentricularFibrillation) {
-        if (m.qrs > 0)
+        // (where F or f waves run on into the QRS, or a fast wide QRS into its T wave, its width cannot
+        // be read to the hundredth)
+        const bool waves = traits.atrial == ecg::AtrialActivity::Flutter || traits.atrial == ecg::AtrialActivity::Fibrillation;
+        if (m.qrs > 0 && waves)
+            reason.findings.push_back(m.wide ? "QRS波宽" : "QRS波窄");
+        else if (m.qrs > 0 && rhythm == VentricularTachycardia && m.wide)
+            reason.findings.push_back("QRS波宽大畸形（≥0.12秒）");
+        else if (m.qrs > 0)
             reason.findings.push_back(write(m.wide ? "QRS波宽，{qrs}秒" : "QRS波窄，{qrs}秒"));
         if (m.ectopic > 0 && m.ectopicQrs > 0 && m.ectopicQrs != m.qrs)
-            reason.findings.push_back(write(m.ectopicQrs >= 0.12 ? "异位搏动的QRS波宽，{eqrs}秒" : "异位搏动的QRS波窄，{eqrs}秒"));
+            // (a wide ectopic complex runs on into its ST segment and T wave: wide is what reads)
+            reason.findings.push_back(m.ectopicQrs >= 0.12 ? "异位搏动的QRS波宽大畸形（≥0.12秒）" : write("异位搏动的QRS波窄，{eqrs}秒"));
     }
     // how P and QRS relate
     if (traits.atrial == ecg::AtrialActivity::Independent)

@@ -59,7 +59,7 @@ struct FreshRange {
     Range atrialRate{};  // per minute: P waves of an AV block, F waves of flutter
     Range runRate{};     // per minute: a run of atrial or ventricular tachycardia
     Range coupling{};    // of the cycle: a premature beat's coupling interval
-    Range couplingSeconds{}; // s: the same, where it is set in seconds (a run's first P′ on the T)
+    Range pPrimeOnT{};   // s: a run's first P′ peaks this long before the end of the T wave it falls on
     Range pr{};          // s: the conducted beats' PR (type I: the first of a group)
     Range prStep{};      // s: type I, the PR's last lengthening before the drop
     Range pause{};       // cycles (sinus arrest)

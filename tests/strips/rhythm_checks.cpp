@@ -261,7 +261,7 @@ void expectAtrialPremature(const Strip &s)
     EXPECT_GE(premature, 1);
 }
 
-void expectAtrialFlutter(const Strip &s)
+std::vector<double> flutterCycles(const Strip &s)
 {
     // the troughs of the F waves, from the bottom of the trace, away from the QRS complexes
     auto nearQrs = [&](int x) {
@@ -282,6 +282,12 @@ void expectAtrialFlutter(const Strip &s)
     for (std::size_t k = 0; k + 1 < troughs.size(); ++k)
         if (seconds(troughs[k + 1] - troughs[k]) < 0.30)
             cycles.push_back(seconds(troughs[k + 1] - troughs[k]));
+    return cycles;
+}
+
+void expectAtrialFlutter(const Strip &s)
+{
+    const std::vector<double> cycles = flutterCycles(s);
     ASSERT_GE(cycles.size(), 5u);
     const double cycle = mean(cycles);
     EXPECT_GE(60 / cycle, 250);
@@ -520,7 +526,7 @@ void expectCardiacArrest(const Strip &s, std::size_t complexes, int flatFrom)
     ASSERT_EQ(s.beats.size(), complexes);
     for (std::size_t i = 0; i < s.beats.size(); ++i)
         EXPECT_FALSE(s.pBefore(i));
-    const int from = flatFrom > 0 ? flatFrom : s.beats.back().end + columns(0.5);
+    const int from = flatFrom > 0 ? flatFrom : (s.beats.empty() ? 0 : s.beats.back().end + columns(0.5));
     EXPECT_GE(seconds(s.trace.width() - from), 4.0) << "the flat line fills most of the strip";
     for (int x = from; x < s.trace.width(); ++x)
         ASSERT_LE(std::abs(s.trace.deflection(x)), 1.0) << "column " << x;

@@ -128,6 +128,9 @@ FWaves fWavesOf(const Strip &s);
 // The beats that end a group of a second-degree block: a pause follows them, longer than 1.3 of
 // the shortest RR.
 std::vector<std::size_t> groupEnds(const Strip &s);
+// The F-F cycles of flutter, from the troughs of the sawtooth away from the QRS complexes (where
+// it runs into a QRS or a T wave and a trough does not show, the double gap is left out).
+std::vector<double> flutterCycles(const Strip &s);
 
 // ---- The criteria, each a rhythm's (or a part of it): the parameters are what differs from strip
 // to strip.
