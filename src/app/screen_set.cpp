@@ -9,6 +9,7 @@
 #include "common/check.h"
 #include "history/history_log.h"
 #include "index/case_index_screen.h"
+#include "practice/practice_screen.h"
 #include "quiz/quiz_screen.h"
 #include "record/record_screen.h"
 #include "title/title_screen.h"
@@ -106,6 +107,8 @@ std::size_t ScreenSet::slot(ScreenId id)
         return kCaseCount + 2;
     case ScreenKind::Record:
         return kCaseCount + 3;
+    case ScreenKind::Practice:
+        return kCaseCount + 4;
     case ScreenKind::Backdrop:
         break;
     }
@@ -131,6 +134,11 @@ std::unique_ptr<Screen> ScreenSet::create(ScreenId id)
     }
     case ScreenKind::Record: {
         auto screen = std::make_unique<RecordScreen>(*this);
+        screen->setHistory(m_history.get());
+        return screen;
+    }
+    case ScreenKind::Practice: {
+        auto screen = std::make_unique<PracticeScreen>(*this, m_practiceSeed);
         screen->setHistory(m_history.get());
         return screen;
     }

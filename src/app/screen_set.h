@@ -4,7 +4,9 @@
 #include "base/screen_id.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class Backdrop;
 class CasePrinting;
@@ -25,8 +27,11 @@ public:
     // The source of the quiz's draw, given before the quiz is first shown; by default one seeded
     // from the clock. Tests give one that repeats itself.
     void setQuizSource(std::unique_ptr<UniformSource> source);
+    // The seed of practice's draws, given before practice is first shown; by default one from the
+    // system's random source. Tests give a fixed one.
+    void setPracticeSeed(std::uint64_t seed) { m_practiceSeed = seed; }
 
-    // Where the quiz, the case screens and the record keep and read the learner history. Until it
+    // Where the quiz, practice, the case screens and the record keep and read the learner history. Until it
     // is given (the program opens it once the title has been painted) nothing is kept.
     void setHistory(HistoryLog *history);
     HistoryLog &history();
@@ -60,9 +65,10 @@ private:
 
     Clock &m_clock;
     std::unique_ptr<UniformSource> m_quizSource;
+    std::optional<std::uint64_t> m_practiceSeed;
     std::unique_ptr<Backdrop> m_backdrop;
-    // Title, cases 1..27, index, quiz, record.
-    std::array<std::unique_ptr<Screen>, 31> m_screens;
+    // Title, cases 1..27, index, quiz, record, practice.
+    std::array<std::unique_ptr<Screen>, 32> m_screens;
     std::unique_ptr<HistoryLog> m_history;
     std::unique_ptr<CasePrinting> m_printing;
     bool m_ending = false;

@@ -15,6 +15,8 @@ QString formName(ScreenId id)
         return QStringLiteral("Form29");
     case ScreenKind::Record:
         return QStringLiteral("Form32");
+    case ScreenKind::Practice:
+        return QStringLiteral("Form33");
     }
     return {};
 }
@@ -27,5 +29,6 @@ std::vector<ScreenId> allScreens()
     ids.push_back(ScreenId::index());
     ids.push_back(ScreenId::quiz());
     ids.push_back(ScreenId::record());
+    ids.push_back(ScreenId::practice());
     return ids;
 }

@@ -86,6 +86,8 @@ void CaseIndexScreen::open(const ChartTarget &target)
         openQuiz();
     else if (target.kind == ChartTarget::Kind::Record)
         openRecord();
+    else if (target.kind == ChartTarget::Kind::Practice)
+        openPractice();
     else if (target.kind == ChartTarget::Kind::Case)
         openCase(target.caseNumber);
 }
@@ -108,6 +110,12 @@ void CaseIndexScreen::openRecord()
     switchTo(ScreenId::record());
 }
 
+void CaseIndexScreen::openPractice()
+{
+    m_music.switchOff();
+    switchTo(ScreenId::practice());
+}
+
 void CaseIndexScreen::paintEvent(QPaintEvent *event)
 {
     Screen::paintEvent(event);
@@ -126,7 +134,7 @@ void CaseIndexScreen::paintEvent(QPaintEvent *event)
 bool CaseIndexScreen::focusNextPrevChild(bool next)
 {
     // Until the keyboard has moved the focus, the label that holds it shows no frame; the first
-    // Tab then starts at the first case, the first Shift+Tab at "学习记录".
+    // Tab then starts at the first case, the first Shift+Tab at "练习".
     QWidget *focused = focusWidget();
     const bool framed = std::any_of(m_clickable.begin(), m_clickable.end(),
                                     [focused](ClickableLabel *l) { return l == focused && l->showsFocusFrame(); });

@@ -66,6 +66,9 @@ constexpr std::array kHeadingLabels = {
     // The learner's record, in the style of "总测验", in the chart's free band along the bottom.
     ChartLabel{"Label35", "学习记录", {2970, 6195, 1890, 495}, kBorder, Centre, {kSongti, 21.75, false},
                0x00FF80FF, qbColor(0), ChartTarget::record()},
+    // Practice, beside it in the same band and the same style.
+    ChartLabel{"Label36", "练习", {4980, 6195, 1185, 495}, kBorder, Centre, {kSongti, 21.75, false},
+               0x00FF80FF, qbColor(0), ChartTarget::practice()},
     heading("Label33",    "异常心电图", {5040,  240, 1575, 255}, kNoBorder, Left),   // abnormal ECG
     heading("Label31",    "自律性异常", {2040,  960, 1695, 255}, kNoBorder, Left),   // disorders of automaticity
     heading("Label32(0)", "其它",       {4920,  960, 2535, 375}, kBorder,   Centre), // others
@@ -106,7 +109,7 @@ constexpr std::array kLines = {
 };
 
 static_assert(kRhythmLabels.size() == 27);
-static_assert(kHeadingLabels.size() == 13);
+static_assert(kHeadingLabels.size() == 14);
 static_assert(kLines.size() == 22);
 
 // Label N opens case N, in order, as the screen's tab order relies on.

@@ -14,7 +14,7 @@ enum class ChartAlign { Left, Centre };
 
 // Where a click on a label leads.
 struct ChartTarget {
-    enum class Kind { Nothing, Case, Quiz, Record };
+    enum class Kind { Nothing, Case, Quiz, Record, Practice };
     Kind kind = Kind::Nothing;
     int caseNumber = 0; // 1..27 for a case
 
@@ -22,6 +22,7 @@ struct ChartTarget {
     static constexpr ChartTarget caseScreen(int number) { return {Kind::Case, number}; }
     static constexpr ChartTarget quiz() { return {Kind::Quiz, 0}; }
     static constexpr ChartTarget record() { return {Kind::Record, 0}; }
+    static constexpr ChartTarget practice() { return {Kind::Practice, 0}; }
     friend constexpr bool operator==(const ChartTarget &, const ChartTarget &) = default;
 };
 
@@ -63,8 +64,8 @@ inline constexpr int kChartLineWidthPx = 5;
 
 // Label1 .. Label27 in case order: label N opens case N.
 std::span<const ChartLabel> chartRhythmLabels();
-// Label34 "总测验", which opens the quiz, Label35 "学习记录", which opens the learner's record, and
-// the eleven headings and groups.
+// Label34 "总测验", which opens the quiz, Label35 "学习记录", which opens the learner's record, Label36
+// "练习", which opens practice, and the eleven headings and groups.
 std::span<const ChartLabel> chartHeadingLabels();
 // Line1(n), the horizontal lines, and Line2(n), the vertical ones.
 std::span<const ChartLine> chartLines();

@@ -115,6 +115,7 @@ struct RhythmRow {
     int flutterConduction = 4;      // F waves per beat
     std::span<const int> flutterRatios{}; // where the conduction varies: F waves from each beat to the next, in turn
     double flutterLead = 0.26;      // s, from the conducted F wave's trough to the QRS onset
+    bool coarseAndFineF = false;    // f waves each small or large at random, rather than waxing and waning
     double independentCycle = 0.80; // s, P-P of the independent atrial rhythm
     double independentStart = 0.12; // s, the first independent P's onset
     // After the last N beat the sinus P waves go on at their own cycle, conducted to nothing,

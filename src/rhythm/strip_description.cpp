@@ -226,6 +226,7 @@ StripModel buildStrip(const StripDescription &d)
     }
     row.sinusMarchesOn = traits.sinusMarchesOn;
     row.tScale = traits.tScale;
+    row.coarseAndFineF = d.coarseAndFineF;
     row.leadIn = false;
     return buildStripAt(row, peaks, d.seed);
 }

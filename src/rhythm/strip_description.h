@@ -43,6 +43,7 @@ struct StripDescription {
     std::optional<ComplexShape> conducted{}; // the conducted QRS where the rhythm has a choice
     double pause = 0;                      // sinus arrest: the pause, in cycles
     double swing = 0;                      // sinus arrhythmia: the cycle swings by ± this fraction with breathing
+    bool coarseAndFineF = false;           // atrial fibrillation: f waves each small or large (RhythmRow's)
     double start = 0;                      // s: where the strip begins, from the rhythm's first beat
     std::uint64_t seed = 0;                // the small variations of the waves (and the irregular rhythms)
 };

@@ -419,7 +419,10 @@ void Builder::addFlutter()
 // trough between two crests stands anywhere from 0.38 to 0.62 of the way across, so that some
 // waves lean forward and some back; some come to a point, others are rounded. Their size, trough
 // to crest, waxes and wanes over about a second and varies again from one wave to the next, from
-// 0.045 to 0.195 mV: fine beside the QRS, yet plain to see, and never so steep as to widen it.
+// 0.045 to 0.195 mV: fine beside the QRS, yet plain to see, and never so steep as to widen it. Where
+// the row asks for it, each wave is instead either small (0.07 to 0.09 mV) or large (0.17 to
+// 0.20 mV), at random, and the short cycles (0.100 to 0.106 s) and the long (0.156 to 0.165 s)
+// lie further apart: plainly unequal on any stretch of the strip.
 void Builder::addFibrillation()
 {
     const double phase = random.between(0, 2 * std::numbers::pi);
@@ -430,15 +433,21 @@ void Builder::addFibrillation()
         // the wave's size from trough to crest, waxing and waning, and the share of it above the
         // baseline
         const double swell = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * crest / 1.1 + phase);
-        const double size = 0.045 + 0.15 * std::clamp(swell + random.between(-0.4, 0.4), 0.0, 1.0);
+        double size = 0.045 + 0.15 * std::clamp(swell + random.between(-0.4, 0.4), 0.0, 1.0);
+        if (row.coarseAndFineF)
+            size = random.uniform() < 0.5 ? random.between(0.07, 0.09) : random.between(0.17, 0.20);
         const double up = random.between(0.4, 0.6);
         times.push_back(crest);
         amplitudes.push_back(up * size);
         profiles.push_back(profile());
+        model.fibrillationTurns.emplace_back(crest, up * size);
         // short and long cycles mixed at random
-        const double cycle = random.uniform() < 0.5 ? random.between(0.100, 0.116) : random.between(0.148, 0.170);
+        double cycle = random.uniform() < 0.5 ? random.between(0.100, 0.116) : random.between(0.148, 0.170);
+        if (row.coarseAndFineF) // short and long apart by 0.05 s at least
+            cycle = cycle < 0.13 ? 0.100 + (cycle - 0.100) * 0.375 : 0.156 + (cycle - 0.148) * 0.41;
         times.push_back(crest + cycle * random.between(0.38, 0.62));
         amplitudes.push_back(-(1 - up) * size);
+        model.fibrillationTurns.emplace_back(times.back(), amplitudes.back());
         profiles.push_back(profile());
         crest += cycle;
     }

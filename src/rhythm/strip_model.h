@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ecg {
@@ -55,6 +56,8 @@ public:
     std::vector<BeatInfo> beats;
     std::vector<AtrialInfo> atrial;
     std::vector<Emphasis> emphasis;
+    // Atrial fibrillation: the f waves' crests and troughs in turn (time, mV from the baseline).
+    std::vector<std::pair<double, double>> fibrillationTurns;
     std::string_view lead; // the row's lead where it is not lead II
 
     double value(double t) const;

@@ -4,11 +4,13 @@
 #include "base/credits_line.h"
 #include "base/geometry.h"
 #include "base/screen.h"
+#include "base/screen_label.h"
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "index/case_index_screen.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
+#include "practice/practice_screen.h"
 #include "quizbank/question_bank.h"
 #include "record/record_screen.h"
 #include "store/history_store.h"
@@ -16,6 +18,7 @@
 #include "title/title_screen.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -46,6 +49,8 @@ std::size_t slotOf(ScreenId id)
         return kCaseCount + 2;
     case ScreenKind::Record:
         return kCaseCount + 3;
+    case ScreenKind::Practice:
+        return kCaseCount + 4;
     default:
         return 0;
     }
@@ -90,6 +95,7 @@ bool playAllowed(const Screen &screen, Cue cue, PlayMode mode)
     case ScreenKind::Index:
         return cue == Cue::MusicA && mode == PlayMode::Async;
     case ScreenKind::Quiz:
+    case ScreenKind::Practice:
         return (cue == Cue::Right || cue == Cue::Wrong) && mode == PlayMode::Sync;
     case ScreenKind::Record: // silent
     case ScreenKind::Backdrop:
@@ -157,6 +163,51 @@ std::string checkQuiz(QuizScreen &quiz)
     return out.str();
 }
 
+// Practice's controls as its session stands: asking with the options of its mode and no way on,
+// or answered with the reason, the case and the way on; its line counting its answers; its timer
+// on only while it is shown.
+std::string checkPractice(PracticeScreen &practice, bool isShown)
+{
+    const PracticeSession *s = practice.session();
+    if (!s)
+        return {};
+    std::ostringstream out;
+    if (practice.sessionTimer().isActive() != isShown)
+        out << "its session timer is " << (isShown ? "off while it is shown" : "on while it is hidden");
+    else if (s->right() < 0 || s->right() > s->answered())
+        out << s->right() << " right of " << s->answered() << " answered";
+    const bool answered = s->state() == PracticeState::Answered;
+    const bool grid = !answered && s->mode() == PracticeMode::AllRhythms;
+    int options = 0;
+    for (int n = 1; n <= 4; ++n)
+        options += practice.option(n)->isVisibleTo(&practice) ? 1 : 0;
+    int buttons = 0;
+    for (QPushButton *b : practice.gridButtons())
+        buttons += b->isVisibleTo(&practice) ? 1 : 0;
+    const bool hard = practice.hardModeBox()->isChecked();
+    if (!out.str().empty())
+        return out.str();
+    if (hard != (s->mode() == PracticeMode::AllRhythms))
+        out << "the hard mode's box reads " << hard << " in the other mode";
+    else if (practice.nextButton()->isVisibleTo(&practice) != answered ||
+             practice.decidingText()->isVisibleTo(&practice) != answered ||
+             practice.caseButton()->isVisibleTo(&practice) != answered)
+        out << "the way on, the reason or the case button " << (answered ? "hidden after" : "shown before")
+            << " the answer";
+    else if (grid ? (buttons != static_cast<int>(ecg::kRhythmCount) || options != 0)
+                  : (buttons != 0 || options != (answered && s->answeredMode() == PracticeMode::AllRhythms
+                                                     ? (s->answeredRight() ? 1 : 2)
+                                                     : 4)))
+        out << options << " options and " << buttons << " rhythm buttons shown";
+    else if (practice.bedsideLine()->isVisibleTo(&practice) != fresh::isArrest(s->rhythm()))
+        out << "the bedside line " << (fresh::isArrest(s->rhythm()) ? "missing over" : "shown over") << " a strip";
+    else if (!practice.sessionLine()->text().startsWith(QStringLiteral("本次练习：已答 %1 条，答对 %2 条，")
+                                                            .arg(s->answered())
+                                                            .arg(s->right())))
+        out << "its line reads \"" << practice.sessionLine()->text().toStdString() << "\"";
+    return out.str();
+}
+
 std::string checkSweep(const MonitorSweep &sweep)
 {
     const SweepConfig &c = sweep.config();
@@ -220,6 +271,7 @@ EventStream::EventStream(std::uint64_t seed)
         m_plays.push_back({play, std::move(visible)});
     };
     m_screens->setQuizSource(std::make_unique<SeededSource>(seed));
+    m_screens->setPracticeSeed(seed);
     m_screens->start();
     advance(1); // the backdrop's one-shot timer opens the title
 }
@@ -490,6 +542,9 @@ std::string EventStream::checkScreen(Screen &screen, bool isShown)
     } else if (auto *index = qobject_cast<CaseIndexScreen *>(&screen)) {
         if (!isShown && index->musicLoop().isOn())
             return where + "hidden with its music loop on";
+    } else if (auto *practice = qobject_cast<PracticeScreen *>(&screen)) {
+        if (std::string f = checkPractice(*practice, isShown); !f.empty())
+            return where + f;
     }
     return {};
 }
@@ -531,9 +586,26 @@ std::string EventStream::check()
     return checkHistory();
 }
 
-// Every OK given with a choice is one answer kept, no more and no fewer.
+// Every OK given with a choice, and every practice strip answered, is one answer kept, no more and
+// no fewer.
 std::string EventStream::checkHistory()
 {
+    if (auto *practice = dynamic_cast<PracticeScreen *>(m_screens->existing(ScreenId::practice()));
+        practice && practice->session()) {
+        const PracticeSession &s = *practice->session();
+        if (s.id() != m_practiceSession) {
+            m_practiceSession = s.id();
+            m_practiceInSession = 0;
+        }
+        if (s.answered() != m_practiceInSession) {
+            m_practiceGiven += s.answered() - m_practiceInSession;
+            m_practiceInSession = s.answered();
+            const std::size_t kept = m_history->practiceAnswers().size();
+            if (kept != static_cast<std::size_t>(m_practiceGiven))
+                return std::to_string(kept) + " practice answers kept in the history for " +
+                       std::to_string(m_practiceGiven) + " given";
+        }
+    }
     auto *quiz = dynamic_cast<QuizScreen *>(m_screens->existing(ScreenId::quiz()));
     if (!quiz)
         return {};
@@ -608,7 +680,52 @@ std::string EventStream::visitEverything()
             return f;
     }
     m_undrawnStrips = unseen;
-    return press(quiz->backButton());
+    if (std::string f = press(quiz->backButton()); !f.empty())
+        return f;
+
+    // Practice: strips answered right and wrong, in both modes, one of them followed to its case.
+    auto *index = qobject_cast<CaseIndexScreen *>(shown());
+    if (!index)
+        return "the quiz's way back does not lead to the chart";
+    if (std::string f = press(index->label("Label36")); !f.empty())
+        return f;
+    auto *practice = qobject_cast<PracticeScreen *>(shown());
+    if (!practice)
+        return "the chart's 练习 does not lead to practice";
+    for (int i = 0; i < 12; ++i) {
+        if (i == 6)
+            if (std::string f = press(practice->hardModeBox()); !f.empty())
+                return f;
+        const PracticeSession &s = *practice->session();
+        const ecg::Rhythm right = s.rhythm();
+        QPushButton *choice = nullptr;
+        if (s.mode() == PracticeMode::AllRhythms) {
+            choice = practice->gridButton(i % 3 == 0 ? practiceGridRhythms()[static_cast<std::size_t>(uniform(0, 26))] : right);
+        } else {
+            const int n = uniform(1, 4);
+            choice = practice->option(i % 3 == 0 ? n : static_cast<int>(std::find(s.options().begin(), s.options().end(), right) - s.options().begin()) + 1);
+        }
+        advance(2000); // a look at the strip
+        if (std::string f = press(choice); !f.empty())
+            return f;
+        if (std::string f = press(practice->nextButton()); !f.empty())
+            return f;
+    }
+    if (std::string f = press(practice->hardModeBox()); !f.empty())
+        return f;
+    if (std::string f = press(practice->option(1)); !f.empty())
+        return f;
+    if (std::string f = press(practice->caseButton()); !f.empty())
+        return f;
+    auto *c = qobject_cast<CaseScreen *>(shown());
+    if (!c)
+        return "practice's case button does not lead to a case";
+    advance(3000);
+    if (std::string f = press(c->indexButton()); !f.empty())
+        return f;
+    if (std::string f = press(index->label("Label36")); !f.empty())
+        return f;
+    return press(practice->backButton());
 }
 
 std::string EventStream::summary() const
@@ -617,8 +734,8 @@ std::string EventStream::summary() const
     out << m_events << " events over " << m_clock.now() / 1000.0 << " s of virtual time: " << m_clicks
         << " clicks, " << m_keys << " keys, " << m_moves << " drags, " << m_minimised << " minimised, " << m_restored
         << " restored, " << m_lateWords << " late words on left screens, " << m_answered
-        << " messages and dialogs answered, " << m_answersGiven << " quiz answers kept\nevents ending on each screen (title, cases 1-27, "
-                                         "index, quiz, record):";
+        << " messages and dialogs answered, " << m_answersGiven << " quiz answers and " << m_practiceGiven
+        << " practice answers kept\nevents ending on each screen (title, cases 1-27, index, quiz, record, practice):";
     for (long n : m_arrivals)
         out << ' ' << n;
     if (m_undrawnStrips > 0)

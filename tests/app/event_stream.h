@@ -41,7 +41,8 @@ public:
     std::string press(QWidget *control);
 
     // Every screen shown and every one of their pictures drawn once: the title, each case in each
-    // of its views, the index and the quiz, in the order a student walking through them meets them.
+    // of its views, the index, the quiz and practice, in the order a student walking through them
+    // meets them.
     // Empty, or what broke on the way.
     std::string visitEverything();
 
@@ -56,6 +57,8 @@ public:
     HistoryStore &history() { return *m_history; }
     // The quiz's OKs given with an option chosen, as the stream counted them.
     long answersGiven() const { return m_answersGiven; }
+    // Practice's strips answered, over all its sessions.
+    long practiceAnswersGiven() const { return m_practiceGiven; }
     RecordingPlayer &player() { return m_player; }
     // The screen shown now, or null if not exactly one is.
     Screen *shown() const;
@@ -91,6 +94,10 @@ private:
     std::unique_ptr<ScreenSet> m_screens;
     long m_answersGiven = 0;
     int m_lastAnswered = 0;
+    // Practice's answers given over all its sessions, and in the session seen last.
+    long m_practiceGiven = 0;
+    std::string m_practiceSession;
+    int m_practiceInSession = 0;
     std::vector<std::string> m_messagesSeen;
     std::vector<PlayAt> m_plays;
     std::size_t m_checkedPlays = 0;
@@ -101,7 +108,7 @@ private:
     std::string m_modalFailure;
     // Counts for the summary.
     long m_clicks = 0, m_keys = 0, m_minimised = 0, m_restored = 0, m_lateWords = 0, m_answered = 0, m_moves = 0;
-    std::vector<long> m_arrivals = std::vector<long>(31, 0);
+    std::vector<long> m_arrivals = std::vector<long>(32, 0);
     std::array<long, 7> m_cueCounts{};
     int m_undrawnStrips = 0;
 };

@@ -7,6 +7,7 @@
 #include "cases/case_screen.h"
 #include "catalogue/case_catalogue.h"
 #include "index/case_index_screen.h"
+#include "practice/practice_screen.h"
 #include "quiz/quiz_screen.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
@@ -111,6 +112,7 @@ TEST_F(ScreensTest, EveryScreenIsAWindowOfItsOwnWithItsProperties)
             EXPECT_EQ(background, QColor(255, 255, 0));
             break;
         case ScreenKind::Quiz:
+        case ScreenKind::Practice:
             EXPECT_EQ(background, QColor(192, 192, 255));
             break;
         default:
@@ -207,6 +209,10 @@ TEST_F(ScreensTest, EveryMoveOfTheNavigationMap)
         {"index to the quiz", ScreenId::index(), [&](ScreenSet &s) { index(s).openQuiz(); }, ScreenId::quiz(), false},
         {"quiz back to the index", ScreenId::quiz(),
          [](ScreenSet &s) { dynamic_cast<QuizScreen &>(s.get(ScreenId::quiz())).returnToIndex(); }, ScreenId::index(), false},
+        {"index to practice", ScreenId::index(), [&](ScreenSet &s) { index(s).openPractice(); }, ScreenId::practice(), false},
+        {"practice back to the index", ScreenId::practice(),
+         [](ScreenSet &s) { dynamic_cast<PracticeScreen &>(s.get(ScreenId::practice())).returnToIndex(); }, ScreenId::index(),
+         false},
     };
     for (const Move &m : moves) {
         SCOPED_TRACE(m.name);
@@ -336,7 +342,8 @@ TEST_F(ScreensTest, ClosingAScreenEndsTheProgramWithTheStopCueOnceExceptOnTheTit
                                               {ScreenId::caseScreen(5), true},
                                               {ScreenId::caseScreen(27), true},
                                               {ScreenId::index(), true},
-                                              {ScreenId::quiz(), true}};
+                                              {ScreenId::quiz(), true},
+                                              {ScreenId::practice(), true}};
     for (const auto &[id, stopCuePlayed] : rows) {
         SCOPED_TRACE(formName(id).toStdString());
         screens = std::make_unique<ScreenSet>();

@@ -198,6 +198,30 @@ TEST(IndexChart, RhythmLabelsOpenTheCaseTheirCaptionNames)
     EXPECT_EQ(record->background, quiz->background);
     EXPECT_EQ(record->text, quiz->text);
     EXPECT_EQ(record->border, quiz->border);
+    // Practice, beside the record in the same band and style; nothing else moves for it.
+    const ChartLabel *practice = chartLabel("Label36");
+    ASSERT_NE(practice, nullptr);
+    EXPECT_EQ(practice->caption, "练习");
+    EXPECT_EQ(practice->opens, ChartTarget::practice());
+    EXPECT_EQ(practice->place, (TwipRect{4980, 6195, 1185, 495}));
+    EXPECT_EQ(practice->place.top, record->place.top);
+    EXPECT_GT(practice->place.left, record->place.left + record->place.width);
+    EXPECT_EQ(practice->font.points, quiz->font.points);
+    EXPECT_EQ(practice->background, quiz->background);
+    EXPECT_EQ(practice->text, quiz->text);
+    EXPECT_EQ(practice->border, quiz->border);
+    EXPECT_EQ(practice->align, quiz->align);
+    const auto overlaps = [](const TwipRect &a, const TwipRect &b) {
+        return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+               b.top < a.top + a.height;
+    };
+    for (const auto table : {chartRhythmLabels(), chartHeadingLabels()}) {
+        for (const ChartLabel &l : table) {
+            if (l.name != practice->name) {
+                EXPECT_FALSE(overlaps(l.place, practice->place)) << l.name;
+            }
+        }
+    }
     int clickable = 0;
     Names names;
     for (const auto table : {chartRhythmLabels(), chartHeadingLabels()}) {
@@ -206,8 +230,8 @@ TEST(IndexChart, RhythmLabelsOpenTheCaseTheirCaptionNames)
             EXPECT_TRUE(names.insert(std::string(l.name)).second) << l.name;
         }
     }
-    EXPECT_EQ(clickable, 29);
-    EXPECT_EQ(names.size(), 40u);
+    EXPECT_EQ(clickable, 30);
+    EXPECT_EQ(names.size(), 41u);
 }
 
 TEST(IndexChart, Line1IsHorizontalAndLine2Vertical)
@@ -248,7 +272,7 @@ TEST(IndexChart, TheLinesJoinTheGroupsOfTheTree)
     }
     Names expected = {"Label16", "Label34"};
     for (const ChartLabel &l : chartHeadingLabels())
-        if (l.name != "Label35") // the learner's record stands apart, joined to nothing
+        if (l.name != "Label35" && l.name != "Label36") // the record and practice stand apart, joined to nothing
             expected.insert(std::string(l.name));
     EXPECT_EQ(reached, expected);
 }

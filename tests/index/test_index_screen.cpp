@@ -65,7 +65,7 @@ protected:
         for (int n = 1; n <= kCaseCount; ++n)
             if (Screen *s = screens->existing(ScreenId::caseScreen(n)); s && s->isVisible())
                 ids.push_back(ScreenId::caseScreen(n));
-        for (ScreenId id : {ScreenId::title(), ScreenId::index(), ScreenId::quiz(), ScreenId::record()})
+        for (ScreenId id : {ScreenId::title(), ScreenId::index(), ScreenId::quiz(), ScreenId::record(), ScreenId::practice()})
             if (Screen *s = screens->existing(id); s && s->isVisible())
                 ids.push_back(id);
         return ids;
@@ -142,13 +142,16 @@ TEST_F(IndexTest, EveryCaptionShowsWhole)
     EXPECT_GT(index->label("Label28")->geometry().right(), index->width());
 }
 
-// Where a label leads, read from its caption: the case whose number begins it, or the quiz.
+// Where a label leads, read from its caption: the case whose number begins it, the quiz, the
+// record or practice.
 ScreenId targetOfCaption(const QString &caption)
 {
     if (caption == QStringLiteral("总测验"))
         return ScreenId::quiz();
     if (caption == QStringLiteral("学习记录"))
         return ScreenId::record();
+    if (caption == QStringLiteral("练习"))
+        return ScreenId::practice();
     const qsizetype dot = caption.indexOf(QLatin1Char('.'));
     bool isNumber = false;
     const int n = caption.left(dot).toInt(&isNumber);
@@ -158,7 +161,7 @@ ScreenId targetOfCaption(const QString &caption)
 
 TEST_F(IndexTest, EachLabelOpensItsScreenWithTheLoopOffAndNoCue)
 {
-    ASSERT_EQ(index->clickableLabels().size(), 29u);
+    ASSERT_EQ(index->clickableLabels().size(), 30u);
     for (ClickableLabel *label : index->clickableLabels()) {
         SCOPED_TRACE(label->text().toStdString());
         const ScreenId target = targetOfCaption(label->text());
@@ -205,7 +208,7 @@ TEST_F(IndexTest, ThePointingHandIsDrawnForTheDisplayScale)
         EXPECT_EQ(cursor.hotSpot(), QPoint(12, 1) * scale);
         EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), pointingHandImage(scale));
     }
-    EXPECT_EQ(index->clickableLabels().size(), 29u);
+    EXPECT_EQ(index->clickableLabels().size(), 30u);
 }
 
 TEST_F(IndexTest, EveryArrivalSwitchesTheLoopOnThenStartsMusicAFromItsBeginning)
@@ -285,14 +288,14 @@ TEST_F(IndexTest, LinesAreFivePixelsWideInRedBehindTheLabelsSharpAtTheDisplaySca
     EXPECT_EQ(logicalAt(40, ventricular.top() - 1), red);
 }
 
-TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuizThenTheRecord)
+TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuizTheRecordAndPractice)
 {
     waitUntilActive();
     // The arrival puts the focus nowhere visible: the first Tab starts at case 1.
     for (ClickableLabel *label : index->clickableLabels())
         EXPECT_FALSE(label->showsFocusFrame()) << label->objectName().toStdString();
     QStringList visited;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 31; ++i) {
         key(Qt::Key_Tab);
         auto *focused = qobject_cast<ClickableLabel *>(QApplication::focusWidget());
         ASSERT_NE(focused, nullptr);
@@ -302,9 +305,12 @@ TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuizThenTheRecord)
     QStringList expected;
     for (int n = 1; n <= kCaseCount; ++n)
         expected << QStringLiteral("Label%1").arg(n);
-    expected << QStringLiteral("Label34") << QStringLiteral("Label35") << QStringLiteral("Label1");
+    expected << QStringLiteral("Label34") << QStringLiteral("Label35") << QStringLiteral("Label36")
+             << QStringLiteral("Label1");
     EXPECT_EQ(visited, expected);
 
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), clickable("Label36"));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), clickable("Label35"));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -314,12 +320,12 @@ TEST_F(IndexTest, TabVisitsTheCasesInOrderThenTheQuizThenTheRecord)
     EXPECT_EQ(player.plays.size(), 1u); // moving the focus plays nothing: only the arrival's music
 }
 
-TEST_F(IndexTest, FirstShiftTabStartsAtTheRecord)
+TEST_F(IndexTest, FirstShiftTabStartsAtPractice)
 {
     waitUntilActive();
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), clickable("Label35"));
-    EXPECT_TRUE(clickable("Label35")->showsFocusFrame());
+    EXPECT_EQ(QApplication::focusWidget(), clickable("Label36"));
+    EXPECT_TRUE(clickable("Label36")->showsFocusFrame());
 }
 
 TEST_F(IndexTest, SpaceAndEnterOpenTheFocusedLabel)
@@ -328,7 +334,8 @@ TEST_F(IndexTest, SpaceAndEnterOpenTheFocusedLabel)
                                                             {"Label2", Qt::Key_Return, ScreenId::caseScreen(2)},
                                                             {"Label26", Qt::Key_Enter, ScreenId::caseScreen(26)},
                                                             {"Label34", Qt::Key_Space, ScreenId::quiz()},
-                                                            {"Label35", Qt::Key_Return, ScreenId::record()}};
+                                                            {"Label35", Qt::Key_Return, ScreenId::record()},
+                                                            {"Label36", Qt::Key_Space, ScreenId::practice()}};
     for (const auto &[name, code, target] : rows) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(code));
         screens->arrive(ScreenId::index());

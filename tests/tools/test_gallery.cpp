@@ -191,6 +191,21 @@ TEST_F(Gallery, WritesTheIndexChartAsTheScreenDrawsIt)
     EXPECT_EQ(chart.pixelColor(8, 24), QColor(0, 0, 0));          // the border of "16.正常心电图"
 }
 
+// Practice at its four moments (from a fixed seed), each a picture of its own on practice's colour.
+TEST_F(Gallery, GrabsPracticeAskingAndAnswered)
+{
+    const char *moments[] = {"asking", "right", "wrong", "hard"};
+    std::vector<QImage> shots;
+    for (const char *moment : moments) {
+        const QImage shot(s_dir->filePath(QStringLiteral("screens/practice-%1.png").arg(QLatin1String(moment))));
+        EXPECT_EQ(shot.size(), QSize(632, 453)) << moment;
+        EXPECT_EQ(shot.pixelColor(628, 20), QColor(192, 192, 255)) << moment;
+        shots.push_back(shot);
+    }
+    for (std::size_t i = 1; i < shots.size(); ++i)
+        EXPECT_NE(shots[i - 1], shots[i]) << moments[i];
+}
+
 // The quiz at its five moments, each a picture of its own: the introduction over the grid and the
 // tick; a strip with its four diagnoses; the tick, then the cross; the total and the grade.
 TEST_F(Gallery, GrabsTheQuizScreenAtItsFiveMoments)

@@ -14,6 +14,9 @@
 //   DIR/screens/quiz-start.png, quiz-asking.png, quiz-right.png, quiz-wrong.png, quiz-end.png
 // and the learner's record in its three views, drawn from a made-up history:
 //   DIR/screens/record-rhythms.png, record-totals.png, record-wrong.png
+// and practice asking, after a right and after a wrong answer, and asking among all 27 rhythms
+// (the same strips on every run):
+//   DIR/screens/practice-asking.png, practice-right.png, practice-wrong.png, practice-hard.png
 // and the printed case book as the program writes it (dated today):
 //   DIR/casebook.pdf
 
@@ -29,6 +32,7 @@
 #include "clock/stepped_clock.h"
 #include "common/units.h"
 #include "index/case_index_screen.h"
+#include "practice/practice_screen.h"
 #include "print/case_book.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
@@ -42,6 +46,7 @@
 #include "strips/strip_pictures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -416,6 +421,39 @@ bool writeRecordScreens(const QDir &dir, qreal ratio)
     return shot("wrong") && ok;
 }
 
+// Practice at four moments, from a fixed seed and an empty history, a minute and a half into its
+// session: asking, after a right answer, after a wrong one, and asking among all 27 rhythms.
+bool writePracticeScreens(const QDir &dir, qreal ratio)
+{
+    SteppedClock clock;
+    StillNavigator navigator(clock);
+    PracticeScreen practice(navigator, 2612);
+    practice.runLoad();
+    practice.show();
+    practice.runActivate();
+    clock.advance(95'000);
+    const auto shot = [&](const char *name) {
+        return save(grabScreen(practice, ratio), dir.filePath(QStringLiteral("screens/practice-%1.png").arg(QLatin1String(name))));
+    };
+    const auto option = [&](bool right) {
+        const PracticeSession &s = *practice.session();
+        for (int n = 1; n <= 4; ++n)
+            if ((s.options()[static_cast<std::size_t>(n - 1)] == s.rhythm()) == right)
+                return practice.option(n);
+        return practice.option(1);
+    };
+    bool ok = shot("asking");
+    option(true)->click();
+    ok = shot("right") && ok;
+    practice.nextButton()->click();
+    clock.advance(12'000);
+    option(false)->click();
+    ok = shot("wrong") && ok;
+    practice.nextButton()->click();
+    practice.hardModeBox()->setChecked(true);
+    return shot("hard") && ok;
+}
+
 int main(int argc, char **argv)
 {
     // The tool only writes files: it needs no display, so it runs the same over ssh or on a build
@@ -508,6 +546,7 @@ int main(int argc, char **argv)
     ok = save(grabScreen(chart, ratio), dir.filePath(QStringLiteral("screens/index.png"))) && ok;
     ok = writeQuizScreens(dir, ratio) && ok;
     ok = writeRecordScreens(dir, ratio) && ok;
+    ok = writePracticeScreens(dir, ratio) && ok;
 
     QString reason;
     if (!writeCaseBook(dir.filePath(QStringLiteral("casebook.pdf")), QDate::currentDate(), &reason)) {
