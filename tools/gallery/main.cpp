@@ -338,8 +338,7 @@ QString chartCaption(ecg::Rhythm rhythm)
     return fromUtf8(chartRhythmLabels()[static_cast<std::size_t>(caseTeaching(rhythm).number - 1)].caption);
 }
 
-// What a fresh strip shows, measured from its own beats, as JSON: its rates per minute (the
-// atrial rate where the atria keep a rhythm of their own or show P or F waves).
+// What a fresh strip shows, measured from its own beats, as JSON: its rates per minute.
 QJsonObject freshJson(const fresh::FreshStrip &strip)
 {
     const fresh::Measured m = fresh::measure(strip.rhythm(), fresh::buildStrip(strip));
@@ -348,9 +347,15 @@ QJsonObject freshJson(const fresh::FreshStrip &strip)
         {QStringLiteral("case"), caseTeaching(strip.rhythm()).number},
         {QStringLiteral("seed"), QString::number(strip.seed())},
         {QStringLiteral("ventricularRate"), m.beats >= 2 ? QJsonValue(qRound(m.ventricularRate)) : QJsonValue()},
-        {QStringLiteral("atrialRate"), m.atrialRate > 0 ? QJsonValue(qRound(m.atrialRate)) : QJsonValue()},
         {QStringLiteral("arrest"), fresh::isArrest(strip.rhythm())},
     };
+    // the atria's own rate where they keep one apart from the ventricles (F waves, AV block); the
+    // sinus rate around ectopic beats
+    const bool apart = m.flutterWaves > 0 || m.blockedP > 0 ||
+                       ecg::rhythmTraits(strip.rhythm()).atrial == ecg::AtrialActivity::Independent;
+    entry.insert(QStringLiteral("atrialRate"), apart && m.atrialRate > 0 ? QJsonValue(qRound(m.atrialRate)) : QJsonValue());
+    if (m.sinusRate > 0)
+        entry.insert(QStringLiteral("sinusRate"), qRound(m.sinusRate));
     return entry;
 }
 
