@@ -118,7 +118,7 @@ bool contains(const std::string &text, const char *part) { return text.find(part
 // Each reason: findings and the deciding criterion naming the rhythm by its case's title, rates in
 // 次/分 and times in 秒 (never "bpm", "ms" or "s"), the number of values it quotes; the pulseless
 // rhythm's reason says that only the missing pulse makes it so.
-TEST(FreshReason, NamesItsRhythmWithItsValuesInTheProgramsUnits)
+TEST(FreshReasonText, NamesItsRhythmWithItsValuesInTheProgramsUnits)
 {
     for (const Rhythm rhythm : allRhythms()) {
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
@@ -155,7 +155,7 @@ TEST(FreshReason, NamesItsRhythmWithItsValuesInTheProgramsUnits)
 }
 
 // The example the course gives: complete block's reason sets the two rates side by side.
-TEST(FreshReason, SetsCompleteBlocksTwoRatesSideBySide)
+TEST(FreshReasonText, SetsCompleteBlocksTwoRatesSideBySide)
 {
     const fresh::Reason reason = fresh::explain(fresh::drawStrip(ThirdDegreeAvBlock, 11));
     EXPECT_TRUE(reason.deciding.starts_with("P波与QRS波无关：心房率")) << reason.deciding;
