@@ -1,13 +1,15 @@
 // How long the strip pictures take: building a case's strip, drawing one case's set of
 // pictures (it must take well under a 16 ms frame) and drawing every set; building and drawing
-// the quiz's question strips, and the memory the one shown adds.
+// the quiz's question strips, and the memory the one shown adds; drawing a practice strip fresh.
 
 #include "catalogue/case_catalogue.h"
 #include "catalogue/case_pictures.h"
+#include "generator/fresh_strip.h"
 #include "quizbank/question_bank.h"
 #include "rhythm/rhythms.h"
 #include "rhythm/strip_model.h"
 #include "sweep/sweep_tables.h"
+#include "strips/fresh_pictures.h"
 #include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
 
@@ -93,6 +95,23 @@ void BM_DrawAllQuestionStrips(benchmark::State &state)
     setStripCacheBudget(16 * 1024 * 1024);
 }
 BENCHMARK(BM_DrawAllQuestionStrips)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A practice strip drawn fresh, built and painted at scale 1, each time from another seed: the
+// rhythm of the argument (normal sinus rhythm; atrial fibrillation and complete block, which the
+// generator may draw again until they read plainly; ventricular fibrillation's many waves).
+void BM_DrawFreshStrip(benchmark::State &state)
+{
+    const auto rhythm = static_cast<ecg::Rhythm>(state.range(0));
+    std::uint64_t seed = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderFreshStrip(fresh::drawStrip(rhythm, ++seed), 1.0));
+}
+BENCHMARK(BM_DrawFreshStrip)
+    ->Arg(static_cast<int>(ecg::Rhythm::NormalSinusRhythm))
+    ->Arg(static_cast<int>(ecg::Rhythm::AtrialFibrillation))
+    ->Arg(static_cast<int>(ecg::Rhythm::ThirdDegreeAvBlock))
+    ->Arg(static_cast<int>(ecg::Rhythm::VentricularFibrillation))
+    ->Unit(benchmark::kMillisecond);
 
 // The empty grid, the tick and the cross.
 void BM_DrawQuizMarks(benchmark::State &state)

@@ -89,7 +89,7 @@ std::array<ecg::Rhythm, 4> options(ecg::Rhythm rhythm, std::uint64_t seed)
 {
     const std::array<ecg::Rhythm, 3> others = confusedWith(rhythm);
     std::array<ecg::Rhythm, 4> all = {rhythm, others[0], others[1], others[2]};
-    ecg::Random random(seed ^ 0x4F70'7469'6F6E'7321ull);
+    ecg::Random random(seed ^ 0x4F70'7469'6F6E'7321ull ^ (static_cast<std::uint64_t>(rhythm) << 40));
     for (std::size_t k = all.size(); k > 1; --k)
         std::swap(all[k - 1], all[static_cast<std::size_t>(random.next() % k)]);
     return all;

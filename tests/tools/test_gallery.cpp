@@ -314,4 +314,70 @@ TEST_F(Gallery, ShowsTheQuizWithItsAnswersAndApartWithoutThem)
     EXPECT_FALSE(s_blind.contains(QStringLiteral("case")));
 }
 
+
+// A practice strip of each rhythm, named in practice.json by file, the chart's caption, its seed
+// and its rates, as the quiz's bank names its strips.
+TEST_F(Gallery, WritesAPracticeStripOfEachRhythmWithWhatItShows)
+{
+    QFile json(s_dir->filePath(QStringLiteral("practice/practice.json")));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonArray strips = QJsonDocument::fromJson(json.readAll()).array();
+    ASSERT_EQ(27, strips.size());
+    QSet<QString> rhythms;
+    for (const QJsonValue &value : strips) {
+        const QJsonObject entry = value.toObject();
+        const QString file = entry["file"].toString();
+        EXPECT_EQ(QSize(632, 107), QImage(s_dir->filePath(QStringLiteral("practice/") + file)).size()) << file.toStdString();
+        EXPECT_TRUE(s_index.contains(QStringLiteral("practice/") + file));
+        const int caseNumber = entry["case"].toInt();
+        EXPECT_TRUE(entry["rhythm"].toString().startsWith(QString::number(caseNumber) + QLatin1Char('.')));
+        rhythms.insert(entry["rhythm"].toString());
+        EXPECT_FALSE(entry["seed"].toString().isEmpty());
+        // arrest strips: ventricular fibrillation, asystole, pulseless electrical activity
+        EXPECT_EQ(caseNumber == 10 || caseNumber == 11 || caseNumber == 26, entry["arrest"].toBool());
+        if (caseNumber != 10 && caseNumber != 11) {
+            EXPECT_FALSE(entry["ventricularRate"].isNull()) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(27, rhythms.size());
+    EXPECT_TRUE(s_index.contains(QStringLiteral("患者意识丧失，无大动脉搏动")));
+}
+
+// For a blind reading: N strips numbered, the bedside line above each arrest strip, and the key
+// apart; the same seed, the same strips.
+TEST(GalleryBlindPractice, WritesStripsForABlindReadingAndTheirKeyApart)
+{
+    QTemporaryDir first, second;
+    for (QTemporaryDir *dir : {&first, &second}) {
+        QProcess tool;
+        tool.start(QStringLiteral(QUORVEL_GALLERY_TOOL), {QStringLiteral("--blind-practice"), QStringLiteral("30"),
+                                                          QStringLiteral("7"), dir->path()});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(0, tool.exitCode());
+    }
+    QFile page(first.filePath(QStringLiteral("blind.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QFile keyFile(first.filePath(QStringLiteral("key.json")));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QJsonArray key = QJsonDocument::fromJson(keyFile.readAll()).array();
+    ASSERT_EQ(30, key.size());
+    QSet<QString> rhythms;
+    int arrests = 0;
+    for (const QJsonValue &value : key) {
+        const QJsonObject entry = value.toObject();
+        const QString file = entry["file"].toString();
+        EXPECT_TRUE(html.contains(file));
+        EXPECT_FALSE(html.contains(entry["rhythm"].toString())) << "the page gives no rhythm away";
+        EXPECT_EQ(QSize(632, 107), QImage(first.filePath(file)).size());
+        QFile a(first.filePath(file)), b(second.filePath(file));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << file.toStdString();
+        rhythms.insert(entry["rhythm"].toString());
+        arrests += entry["arrest"].toBool();
+    }
+    EXPECT_EQ(27, rhythms.size()) << "every rhythm within the first 27";
+    EXPECT_EQ(arrests, html.count(QStringLiteral("患者意识丧失，无大动脉搏动")));
+}
+
 } // namespace

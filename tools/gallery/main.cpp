@@ -19,6 +19,11 @@
 //   DIR/screens/practice-asking.png, practice-right.png, practice-wrong.png, practice-hard.png
 // and the printed case book as the program writes it (dated today):
 //   DIR/casebook.pdf
+// and a practice strip of each rhythm, drawn fresh from a fixed seed, with what each shows:
+//   DIR/practice/r01.png … r27.png, DIR/practice/practice.json
+// With --blind-practice N SEED DIR it writes only N fresh strips of rhythms drawn from SEED, for a
+// reader to name without their keys: DIR/strip001.png …, DIR/blind.html (the bedside line above
+// each arrest strip) and, apart, DIR/key.json.
 
 #include "base/credits_line.h"
 #include "base/fonts.h"
@@ -42,6 +47,10 @@
 #include "store/history_store.h"
 #include "rhythm/rhythms.h"
 #include "sound/sound_cue.h"
+#include "generator/fresh_strip.h"
+#include "index/index_chart.h"
+#include "rhythm/random.h"
+#include "strips/fresh_pictures.h"
 #include "strips/quiz_pictures.h"
 #include "strips/strip_pictures.h"
 
@@ -328,6 +337,121 @@ bool writeQuiz(const QDir &dir, qreal ratio, QTextStream &page)
     return ok;
 }
 
+// The chart's caption of a rhythm ("3.心房扑动").
+QString chartCaption(ecg::Rhythm rhythm)
+{
+    return fromUtf8(chartRhythmLabels()[static_cast<std::size_t>(caseTeaching(rhythm).number - 1)].caption);
+}
+
+// What a fresh strip shows, measured from its own beats, as JSON: its rates per minute.
+QJsonObject freshJson(const fresh::FreshStrip &strip)
+{
+    const fresh::Measured m = fresh::measure(strip.rhythm(), fresh::buildStrip(strip));
+    QJsonObject entry{
+        {QStringLiteral("rhythm"), chartCaption(strip.rhythm())},
+        {QStringLiteral("case"), caseTeaching(strip.rhythm()).number},
+        {QStringLiteral("seed"), QString::number(strip.seed())},
+        {QStringLiteral("ventricularRate"), m.beats >= 2 ? QJsonValue(qRound(m.ventricularRate)) : QJsonValue()},
+        {QStringLiteral("arrest"), fresh::isArrest(strip.rhythm())},
+    };
+    // the atria's own rate where they keep one apart from the ventricles (F waves, AV block); the
+    // sinus rate around ectopic beats
+    const bool apart = m.flutterWaves > 0 || m.blockedP > 0 ||
+                       ecg::rhythmTraits(strip.rhythm()).atrial == ecg::AtrialActivity::Independent;
+    entry.insert(QStringLiteral("atrialRate"), apart && m.atrialRate > 0 ? QJsonValue(qRound(m.atrialRate)) : QJsonValue());
+    if (m.sinusRate > 0)
+        entry.insert(QStringLiteral("sinusRate"), qRound(m.sinusRate));
+    return entry;
+}
+
+// The bedside line above an arrest strip, and the strip.
+void figure(QTextStream &html, const QString &caption, const QString &file, const fresh::FreshStrip &strip)
+{
+    html << "<figure><figcaption>" << caption << "</figcaption>";
+    if (fresh::isArrest(strip.rhythm()))
+        html << "<p class=\"bedside\">" << fromUtf8(fresh::kBedsideLine) << "</p>";
+    html << "<img src=\"" << file << "\" width=\"" << freshStripSize().width() << "\"></figure>\n";
+}
+
+// The seed of the gallery's practice strips: the same strips on every run.
+constexpr std::uint64_t kPracticeSeed = 0x5072'6163'7469'6365ull;
+
+// A practice strip of each rhythm, with its reason, on the review page; practice/practice.json
+// naming each strip's file, rhythm, seed and measured rates.
+bool writePractice(const QDir &dir, qreal ratio, QTextStream &page)
+{
+    if (!dir.mkpath(QStringLiteral("practice")))
+        return false;
+    bool ok = true;
+    page << "<h2 id=\"practice\">练习条图（每种心律一条，固定种子）</h2>\n";
+    QJsonArray strips;
+    for (std::size_t i = 0; i < ecg::kRhythmCount; ++i) {
+        const auto rhythm = static_cast<ecg::Rhythm>(i);
+        const fresh::FreshStrip strip = fresh::drawStrip(rhythm, kPracticeSeed + i);
+        const int number = caseTeaching(rhythm).number;
+        const QString file = QStringLiteral("practice/r%1.png").arg(number, 2, 10, QLatin1Char('0'));
+        ok = save(renderFreshStrip(strip, ratio), dir.filePath(file)) && ok;
+        const fresh::Reason reason = fresh::explain(strip);
+        QString caption = chartCaption(rhythm).toHtmlEscaped() + QStringLiteral("<ul>");
+        for (const std::string &finding : reason.findings)
+            caption += QStringLiteral("<li>") + QString::fromStdString(finding).toHtmlEscaped() + QStringLiteral("</li>");
+        caption += QStringLiteral("</ul><b>") + QString::fromStdString(reason.deciding).toHtmlEscaped() + QStringLiteral("</b>");
+        figure(page, caption, file, strip);
+        QJsonObject entry = freshJson(strip);
+        entry.insert(QStringLiteral("file"), file.mid(file.indexOf(QLatin1Char('/')) + 1));
+        strips.append(entry);
+    }
+    return writeFile(dir.filePath(QStringLiteral("practice/practice.json")),
+                     QJsonDocument(strips).toJson(QJsonDocument::Indented)) &&
+           ok;
+}
+
+// N fresh strips for a blind reading: the rhythms in rounds of all 27, each round in an order
+// drawn from the seed, each strip from a seed of its own; the page shows them numbered, the
+// bedside line above each arrest strip, and key.json, apart, names them.
+int writeBlindPractice(int count, std::uint64_t seed, const QDir &dir, qreal ratio)
+{
+    if (!dir.mkpath(QStringLiteral(".")))
+        return 1;
+    ecg::Random random(seed);
+    std::vector<ecg::Rhythm> order;
+    QString html;
+    QTextStream page(&html);
+    page << "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>Quorvel 练习条图</title>\n"
+            "<style>body{font-family:sans-serif;background:#eee;margin:16px}"
+            "figure{margin:10px 6px;background:#fff;padding:6px;display:inline-block}"
+            "figcaption{font-size:15px;font-weight:bold;margin-bottom:4px}img{display:block}"
+            ".bedside{color:#b00;font-weight:bold;margin:2px 0 4px}</style></head><body>\n"
+            "<h1>练习条图</h1>\n<p>走纸速度 25 mm/s，10 mm/mV；小格 1 mm（0.04 秒），大格 5 mm（0.20 秒），"
+            "Ⅱ导联（束支传导阻滞为 V1 导联，记录纸上印有导联名）。每条 6.7 秒。请写出每条心电图的诊断；"
+            "条图上方的红字是床旁所见。</p>\n";
+    QJsonArray key;
+    bool ok = true;
+    for (int n = 1; n <= count; ++n) {
+        if (order.empty()) {
+            for (std::size_t i = 0; i < ecg::kRhythmCount; ++i)
+                order.push_back(static_cast<ecg::Rhythm>(i));
+            for (std::size_t k = order.size(); k > 1; --k)
+                std::swap(order[k - 1], order[static_cast<std::size_t>(random.next() % k)]);
+        }
+        const ecg::Rhythm rhythm = order.back();
+        order.pop_back();
+        const fresh::FreshStrip strip = fresh::drawStrip(rhythm, random.next());
+        const QString file = QStringLiteral("strip%1.png").arg(n, 3, 10, QLatin1Char('0'));
+        ok = save(renderFreshStrip(strip, ratio), dir.filePath(file)) && ok;
+        figure(page, QStringLiteral("第%1条").arg(n), file, strip);
+        QJsonObject entry = freshJson(strip);
+        entry.insert(QStringLiteral("number"), n);
+        entry.insert(QStringLiteral("file"), file);
+        entry.insert(QStringLiteral("reason"), QString::fromStdString(fresh::explain(strip).deciding));
+        key.append(entry);
+    }
+    page << "</body></html>\n";
+    ok = writeFile(dir.filePath(QStringLiteral("blind.html")), html.toUtf8()) && ok;
+    ok = writeFile(dir.filePath(QStringLiteral("key.json")), QJsonDocument(key).toJson(QJsonDocument::Indented)) && ok;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 // The questions the quiz's pictures show, in turn: the same pictures on every run.
@@ -468,8 +592,25 @@ int main(int argc, char **argv)
         ratio = args.at(at + 1).toDouble();
         args.remove(at, 2);
     }
+    if (const int at = args.indexOf(QStringLiteral("--blind-practice")); at >= 0) {
+        if (at + 3 >= args.size()) {
+            std::fprintf(stderr, "usage: quorvel-gallery --blind-practice N SEED DIR [--ratio R]\n");
+            return 2;
+        }
+        bool countOk = false, seedOk = false;
+        const int count = args.at(at + 1).toInt(&countOk);
+        const std::uint64_t seed = args.at(at + 2).toULongLong(&seedOk);
+        const QString folder = args.at(at + 3);
+        args.remove(at, 4);
+        if (!countOk || !seedOk || count < 1 || !args.isEmpty() || ratio <= 0) {
+            std::fprintf(stderr, "usage: quorvel-gallery --blind-practice N SEED DIR [--ratio R]\n");
+            return 2;
+        }
+        return writeBlindPractice(count, seed, QDir(folder), ratio);
+    }
     if (args.size() != 1 || ratio <= 0) {
-        std::fprintf(stderr, "usage: quorvel-gallery DIR [--ratio R]\n");
+        std::fprintf(stderr, "usage: quorvel-gallery DIR [--ratio R]\n"
+                             "       quorvel-gallery --blind-practice N SEED DIR [--ratio R]\n");
         return 2;
     }
     const QDir dir(args.first());
@@ -490,12 +631,14 @@ int main(int argc, char **argv)
             ".facts{margin:4px 6px}"
             "ol.captions{margin:4px 0 0 22px;padding:0;font-size:14px}ol.captions li{white-space:pre}"
             "li.right{color:#070;font-weight:bold}li.right::after{content:'  ✔ 正确答案'}"
+            ".bedside{color:#b00;font-weight:bold;margin:2px 0 4px}"
             "</style></head><body>\n"
             "<h1>Quorvel 心电图条图</h1>\n"
             "<p class=\"facts\">图片按原尺寸显示（96 dpi）：走纸速度25 mm/s，定标10 mm/mV；记录纸小格1 mm"
             "（0.04秒、0.1 mV），大格5 mm（0.20秒、0.5 mV），1秒约94.5像素。各病历的导联写在其图片下方"
             "（监护导联为Ⅱ导联）；用其他导联的，记录纸左上角印有导联名。</p>\n"
-            "<p><a href=\"#quiz\">测验题</a>　<a href=\"quiz-blind.html\">测验题条图（不附答案）</a></p>\n";
+            "<p><a href=\"#quiz\">测验题</a>　<a href=\"quiz-blind.html\">测验题条图（不附答案）</a>　"
+            "<a href=\"#practice\">练习条图</a></p>\n";
 
     bool ok = save(renderStrip(StripId::title(), ratio), dir.filePath(QStringLiteral("title/strip.png")));
     page << "<h2>标题画面</h2><figure><img src=\"title/strip.png\" width=\"632\"><figcaption>632 × 106，"
@@ -523,6 +666,7 @@ int main(int argc, char **argv)
         catalogue.append(caseJson(record));
     }
     ok = writeQuiz(dir, ratio, page) && ok;
+    ok = writePractice(dir, ratio, page) && ok;
     page << "</body></html>\n";
 
     QFile json(dir.filePath(QStringLiteral("catalogue.json")));
