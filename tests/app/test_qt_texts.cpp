@@ -1,5 +1,5 @@
 // Qt's own texts in Chinese: the print dialog of a case screen, the record's file dialog, the
-// quiz's message box and the answer box's menu, on the real screens, each suite in a process of
+// quiz's message box and the text boxes' menus, on the real screens, each suite in a process of
 // its own so that each shows its dialog first; and the same screens with the translation missing.
 #include "app/screen_set.h"
 #include "base/fonts.h"
@@ -9,6 +9,7 @@
 #include "clock/stepped_clock.h"
 #include "quiz/quiz_screen.h"
 #include "record/record_screen.h"
+#include "title/title_screen.h"
 #include "sound/play_cue.h"
 #include "sound/recording_player.h"
 #include "store/history_store.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -147,16 +149,25 @@ protected:
         return texts;
     }
 
-    // A right click in a case's answer box: its menu's entries, the menu closed.
+    // A right click in a case's answer box, or on the title's text box: the menu's entries, the
+    // menu closed.
     QStringList answerBoxMenu()
     {
         screens->arrive(ScreenId::caseScreen(5));
         auto &c = dynamic_cast<CaseScreen &>(screens->get(ScreenId::caseScreen(5)));
         c.button(CaseItem::P)->click();
-        QWidget *viewport = c.answerBox()->viewport();
+        return menuOf(c.answerBox()->viewport());
+    }
+    QStringList titleTextMenu()
+    {
+        screens->arrive(ScreenId::title());
+        return menuOf(dynamic_cast<TitleScreen &>(screens->get(ScreenId::title())).editionBox());
+    }
+    static QStringList menuOf(QWidget *widget)
+    {
         const QPoint at(10, 10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QCoreApplication::sendEvent(viewport, &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
         QMenu *menu = nullptr;
         waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; });
         if (!menu)
@@ -191,6 +202,7 @@ class QtTextsPrintDialog : public WithTheTranslation {};
 class QtTextsFileDialog : public WithTheTranslation {};
 class QtTextsMessageBox : public WithTheTranslation {};
 class QtTextsMenu : public WithTheTranslation {};
+class QtTextsTitleMenu : public WithTheTranslation {};
 
 TEST_F(QtTextsPrintDialog, ReadsInChinese)
 {
@@ -215,6 +227,13 @@ TEST_F(QtTextsMessageBox, ReadsInChinese)
 TEST_F(QtTextsMenu, ReadsInChinese)
 {
     const QStringList texts = answerBoxMenu();
+    EXPECT_TRUE(texts.contains(QStringLiteral("复制"))) << shown(texts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("全选"))) << shown(texts);
+}
+
+TEST_F(QtTextsTitleMenu, ReadsInChinese)
+{
+    const QStringList texts = titleTextMenu();
     EXPECT_TRUE(texts.contains(QStringLiteral("复制"))) << shown(texts);
     EXPECT_TRUE(texts.contains(QStringLiteral("全选"))) << shown(texts);
 }
@@ -252,6 +271,7 @@ TEST_F(QtTextsMissing, LeavesQtsTextsInEnglishAndSaysNothing)
     const QStringList file = fileDialogButtons();
     const QStringList box = quizMessageButtons();
     const QStringList menu = answerBoxMenu();
+    const QStringList titleMenu = titleTextMenu();
     qInstallMessageHandler(usual);
 
     EXPECT_FALSE(useChineseQtTexts());
@@ -259,6 +279,7 @@ TEST_F(QtTextsMissing, LeavesQtsTextsInEnglishAndSaysNothing)
     EXPECT_TRUE(file.contains(QStringLiteral("Save"))) << shown(file);
     EXPECT_EQ(box, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(menu.contains(QStringLiteral("Copy"))) << shown(menu);
+    EXPECT_TRUE(titleMenu.contains(QStringLiteral("Copy"))) << shown(titleMenu);
     EXPECT_TRUE(s_messages.isEmpty()) << shown(s_messages);
     // And the print dialog opens again as before.
     EXPECT_TRUE(printDialogButtons().contains(QStringLiteral("Print")));
