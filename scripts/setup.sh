@@ -5,12 +5,13 @@ set -euo pipefail
 
 # libqt6sql6-sqlite: Qt SQL's SQLite driver, which keeps the learner history (the headers of Qt SQL
 # come with qt6-base-dev, and so do Qt PrintSupport's, with libqt6printsupport6 and its printing
-# plugin for the print dialog).
+# plugin for the print dialog). qt6-translations-l10n: Qt's own texts (its dialogs, a message box's
+# buttons) in Chinese.
 QUORVEL_PACKAGES=(
   build-essential cmake pkg-config
   clang libclang-rt-dev lld
   qt6-base-dev libsdl2-dev libsndfile1-dev
-  libqt6sql6-sqlite
+  libqt6sql6-sqlite qt6-translations-l10n
   libgtest-dev googletest libbenchmark-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core
 )

@@ -1,5 +1,6 @@
 #include "app/case_printing.h"
 
+#include "base/qt_texts.h"
 #include "base/text.h"
 #include "catalogue/case_catalogue.h"
 #include "print/case_book.h"
@@ -65,6 +66,7 @@ void CasePrinting::open(QWidget *screen, int caseNumber)
     if (const QString previous = m_printer->outputFileName(); !previous.isEmpty())
         m_printer->setOutputFileName(QFileInfo(previous).dir().filePath(m_printer->docName() + QStringLiteral(".pdf")));
 
+    useChineseQtTexts();
     auto *dialog = new QPrintDialog(m_printer.get(), screen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("打印%1").arg(m_printer->docName()));

@@ -3,6 +3,7 @@
 #include "app/print_option.h"
 
 #include "base/fonts.h"
+#include "base/qt_texts.h"
 #include "base/screen.h"
 #include "history/command_line.h"
 #include "store/history_store.h"
@@ -117,6 +118,7 @@ void Program::tell(const StoreProblem &problem)
     for (ScreenId id : allScreens())
         if (Screen *s = m_screens.existing(id); s && s->isVisible())
             over = s;
+    useChineseQtTexts();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorvel"), problemMessage(problem), QMessageBox::Ok, over);
     box.exec();
 }

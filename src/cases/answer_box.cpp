@@ -2,6 +2,7 @@
 
 #include "base/colour_conversion.h"
 #include "base/fonts.h"
+#include "base/qt_texts.h"
 
 #include <QAbstractTextDocumentLayout>
 
@@ -26,6 +27,12 @@ AnswerBox::AnswerBox(QWidget *parent) : QTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::ClickFocus);
+}
+
+void AnswerBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    useChineseQtTexts();
+    QTextEdit::contextMenuEvent(event);
 }
 
 bool AnswerBox::showsWhole() const

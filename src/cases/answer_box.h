@@ -12,4 +12,8 @@ public:
 
     // Whether the whole text fits in the box at its present size, with no line cut off.
     bool showsWhole() const;
+
+protected:
+    // Its menu (copy, select all) in Chinese, as Qt's other texts.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };

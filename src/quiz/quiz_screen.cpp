@@ -6,6 +6,7 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
+#include "base/qt_texts.h"
 #include "base/screen_label.h"
 #include "base/text.h"
 #include "calipers/caliper_overlay.h"
@@ -270,6 +271,7 @@ void QuizScreen::checkAnswer()
     showProgress();
     if (result == OkResult::NoChoice) {
         // The one message of the program; the wipe and the credit line go on behind it.
+        useChineseQtTexts();
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("请选择正确答案后再OK"), QMessageBox::Ok,
                         this);
         box.exec();

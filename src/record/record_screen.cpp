@@ -4,6 +4,7 @@
 #include "base/fonts.h"
 #include "base/geometry.h"
 #include "base/keyboard_rule.h"
+#include "base/qt_texts.h"
 #include "base/screen_label.h"
 #include "base/text.h"
 #include "history/history_log.h"
@@ -295,6 +296,7 @@ void RecordScreen::exportWithDialog()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
+    useChineseQtTexts();
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出学习记录"),
                                                       QDir(folder).filePath(QStringLiteral("学习记录.csv")),
                                                       QStringLiteral("CSV 文件 (*.csv)"));

@@ -3,6 +3,7 @@
 #include "base/colour_conversion.h"
 #include "base/fonts.h"
 #include "base/geometry.h"
+#include "base/qt_texts.h"
 #include "monitor/monitor_view.h"
 #include "title/colour_step.h"
 
@@ -112,6 +113,9 @@ void TitleScreen::mouseReleaseEvent(QMouseEvent *event)
 
 bool TitleScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    // The text box's menu (copy, select all) in Chinese, as Qt's other texts.
+    if (watched == m_editionBox && event->type() == QEvent::ContextMenu)
+        useChineseQtTexts();
     if (watched == m_editionBox && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         leave();

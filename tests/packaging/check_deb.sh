@@ -26,7 +26,7 @@ echo "Depends: $depends"
 for package in libqt6widgets6 libqt6gui6 libqt6network6 libqt6printsupport6 libqt6sql6 libqt6core6 libsdl2-2.0-0 libsndfile1 libc6 libstdc++6; do
   [[ ", $depends," == *", $package (>= "* ]] || fail "Depends lacks $package with its version"
 done
-for package in qt6-qpa-plugins libqt6sql6-sqlite fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core; do
+for package in qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-cwtex-fs fonts-wqy-microhei fonts-dejavu-core; do
   [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package"
 done
 
