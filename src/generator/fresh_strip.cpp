@@ -155,8 +155,7 @@ private:
         } else {
             m_d.rate = in(m_row.rate);
         }
-        // above 88 per minute the T wave comes so near the next QRS that only a P′ before the QRS
-        // reads plainly
+        // above 88 per minute (junctional tachycardia) the P′ hidden in the QRS: see retrograde()
         if (m_d.rhythm == JunctionalRhythm || m_d.rhythm == JunctionalTachycardia)
             retrograde(m_d.rate > 88);
         m_d.start = m_random.between(1.0, 1.0 + cycle());

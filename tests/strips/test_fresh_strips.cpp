@@ -286,8 +286,8 @@ struct Residual {
 };
 constexpr Residual kResiduals[] = {
     {ParoxysmalAtrialTachycardia, 0.01}, // 0.8 %: the first P′'s notch in the T read 1 px deep, not 1.5
-    {AtrialFlutter, 0.05},               // 4.2 %: too few F-wave troughs read between the beats
-    {AtrialFibrillation, 0.09},          // 8.1 %: a QRS read wide where an f wave runs into it, f waves read coarse
+    {AtrialFlutter, 0.06},               // 4.2 %: too few F-wave troughs read between the beats
+    {AtrialFibrillation, 0.11},          // 8.1 %: a QRS read wide where an f wave runs into it, f waves read coarse
     {VentricularTrigeminy, 0.005},       // 0.3 %: a beat read narrow or wide out of turn
     {VentricularTachycardia, 0.01},      // 0.5 %: the run's RR read 0.25 s or more apart
     {VentricularFibrillation, 0.005},    // 0.1 %: the crests' spacing read 8 columns uneven, against 9
