@@ -42,9 +42,10 @@ constexpr auto kRanges = std::to_array<FreshRange>({
     // Crests at 220 (coarse) to 360 (finer) per minute, never regular (faster, the engine's waves
     // come too evenly spaced).
     {.rhythm = VentricularFibrillation, .layout = Crests, .rate = {220, 360}},
-    // Asystole: one or two agonal complexes (two at 45 to 55), then a line, flat to the pixel (a
-    // line alone would be the same on every strip).
-    {.rhythm = CardiacArrest, .layout = Standstill, .rate = {45, 55}, .count = {1, 2}},
+    // Asystole: no QRS anywhere, a line with a slight, slow wander of its own on every strip; on
+    // some strips P waves at 50 to 85 (ventricular standstill). No agonal complex: a strip with an
+    // organised complex on it could be read as pulseless electrical activity.
+    {.rhythm = CardiacArrest, .layout = Standstill, .atrialRate = {50, 85}},
     // A pause of 2.55 to 2.68 or 3.32 to 3.55 cycles: at least 2.5 PP (with the pixels' rounding) and
     // 10 % off any multiple.
     {.rhythm = SinusArrest, .layout = Pause, .rate = {65, 95}, .pause = {2.55, 3.55}},
@@ -58,8 +59,10 @@ constexpr auto kRanges = std::to_array<FreshRange>({
     {.rhythm = JunctionalPrematureBeats, .layout = Premature, .rate = {65, 95}, .coupling = {0.52, 0.70},
      .count = {1, 2}},
     {.rhythm = JunctionalRhythm, .rate = {42, 58}},
-    // The non-paroxysmal form.
-    {.rhythm = JunctionalTachycardia, .rate = {75, 125}},
+    // The non-paroxysmal form at 100 to 125, though the criteria allow 75 to 125: below 100 a
+    // strip reads as accelerated junctional rhythm as well, a name between junctional rhythm (to
+    // 60) and this one.
+    {.rhythm = JunctionalTachycardia, .rate = {100, 125}},
     // PR 0.27 to 0.40 s (a P wave's smooth start reads some hundredths of a second late: 0.24 would
     // read as 0.21), and the P wave after the T wave before it (at 65 to 90 per minute).
     {.rhythm = FirstDegreeAvBlock, .rate = {65, 90}, .pr = {0.27, 0.40}},

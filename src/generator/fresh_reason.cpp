@@ -49,7 +49,7 @@ constexpr auto kDeciding = std::to_array<std::pair<ecg::Rhythm, std::string_view
     {VentricularTrigeminy, "每两个窦性搏动之后跟一个室性早搏，规律出现"},
     {VentricularTachycardia, "连续出现宽大畸形的QRS波（≥0.12秒），频率{run}次/分，节律规整，其前无相关P波"},
     {VentricularFibrillation, "无P波、QRS波和T波，代之以大小不等、形态不一、极不规则的颤动波"},
-    {CardiacArrest, "除一两个濒死的宽大波外，心电图呈一条直线，无有效的QRS波（心室停搏），患者意识丧失、无大动脉搏动"},
+    {CardiacArrest, "无QRS波，心电图呈一条略有漂移的直线（或只有P波），即心室停搏，患者意识丧失、无大动脉搏动"},
     {SinusArrest, "窦性心律中出现{pause}秒的长间歇，其中无P波，且不是PP间期（{cycle}秒）的整倍数"},
     {SinusArrhythmia, "窦性P波，PP间期在{ppS}～{ppL}秒之间变化，相差超过0.12秒"},
     {SinusTachycardia, "窦性P波，PR间期正常，心率{vr}次/分，超过100次/分"},
@@ -292,7 +292,7 @@ Reason explain(ecg::Rhythm rhythm, const ecg::StripModel &model)
     } else if (m.beats <= 1 || rhythm == CardiacArrest) {
         constexpr const char *kLine[] = {"无QRS波，呈一条直线", "只有一个宽大畸形的濒死波，其后呈一条直线",
                                          "只有两个宽大畸形的濒死波，其后呈一条直线"};
-        reason.findings.push_back(kLine[std::min(m.beats, 2)]);
+        reason.findings.push_back(m.beats == 0 && m.pWaves >= 2 ? "只有P波，其后无QRS波" : kLine[std::min(m.beats, 2)]);
     } else {
         reason.findings.push_back(write(m.regular ? "心室率{vr}次/分，RR间期规整"
                                                   : "心室率{vr}次/分，RR间期不规整（{rrS}～{rrL}秒）"));

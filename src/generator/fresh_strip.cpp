@@ -123,15 +123,17 @@ private:
     }
     double cycle() const { return 60.0 / m_d.rate; }
 
-    // The junctional beats' retrograde P′: before the QRS (P′R under 0.12 s), hidden in it, or
-    // after it (RP′ under 0.20 s), clear of the QRS's end.
-    void retrograde(bool onlyBefore = false)
+    // The junctional beats' retrograde P′: hidden in the QRS, or after it (RP′ under 0.20 s), clear
+    // of the QRS's end. Never before it: a P′ of 0.08 s that shows apart from the QRS puts its
+    // onset 0.10 s or more ahead of it, on the 0.12 s that divides junctional from low atrial
+    // origin, and one nearer runs into the QRS and widens it. Above 88 per minute the T wave comes
+    // so near the next QRS that a P′ after the QRS no longer reads plainly: hidden only.
+    void retrograde(bool onlyHidden = false)
     {
-        switch (onlyBefore ? 0 : whole(0, 2)) {
-        case 0: m_d.retrograde = m_random.between(-0.12, -0.105); break;
-        case 1: m_d.retrograde = m_random.between(-0.01, 0.0); break;
-        default: m_d.retrograde = m_random.between(0.105, 0.122); break;
-        }
+        if (onlyHidden || chance(0.5))
+            m_d.retrograde = m_random.between(-0.01, 0.0);
+        else
+            m_d.retrograde = m_random.between(0.105, 0.122);
     }
 
     // The strip begins `lead` seconds before `peak` (rhythm time), lead drawn so that the span
@@ -153,8 +155,7 @@ private:
         } else {
             m_d.rate = in(m_row.rate);
         }
-        // above 88 per minute the T wave comes so near the next QRS that only a P′ before the QRS
-        // reads plainly
+        // above 88 per minute (junctional tachycardia) the P′ hidden in the QRS: see retrograde()
         if (m_d.rhythm == JunctionalRhythm || m_d.rhythm == JunctionalTachycardia)
             retrograde(m_d.rate > 88);
         m_d.start = m_random.between(1.0, 1.0 + cycle());
@@ -444,22 +445,16 @@ private:
         m_d.start = 3 * cycle() - firstAt;
     }
 
+    // Asystole: the line's wander comes from the seed (buildStrip); on two strips of five, P waves
+    // at their own rate, conducted to nothing (ventricular standstill). `start` is the wander's and
+    // the P waves' phase.
     void standstill()
     {
-        m_d.rate = in(m_row.rate);
-        const int complexes = whole(m_row.count);
-        m_strip.m_count = complexes;
         m_strip.m_pattern = "X";
         m_d.pattern = m_strip.m_pattern;
-        // the dying heart's last complex or two near the strip's start, then the line
-        if (complexes == 2) {
-            m_strip.m_pattern = "XX";
-            m_d.pattern = m_strip.m_pattern;
-            m_d.rate = m_random.between(45, 55);
-            m_d.start = -m_random.between(0.2, 0.5);
-        } else {
-            m_d.start = -m_random.between(0.3, 1.8);
-        }
+        m_d.start = m_random.between(0, 10);
+        if (chance(0.4))
+            m_d.atrialRate = in(m_row.atrialRate);
     }
 
     const FreshRange &m_row;
@@ -587,6 +582,21 @@ bool plain(ecg::Rhythm rhythm, double atrialRate, const ecg::StripModel &model)
             if (clear && p.onset > 0.05 && p.end < kStripSeconds - 0.05)
                 shown.push_back(p.apex);
         }
+        // and no fixed relation: the nearest P wave before each QRS at distances 0.20 s apart at least
+        std::vector<double> distance;
+        for (const ecg::BeatInfo &b : model.beats) {
+            if (!b.hasComplex || b.qrsOnset < 0 || b.qrsOnset > kStripSeconds)
+                continue;
+            double nearest = 10;
+            for (const ecg::AtrialInfo &p : model.atrial)
+                if (p.apex < b.qrsOnset && p.apex > 0)
+                    nearest = std::min(nearest, b.qrsOnset - p.apex);
+            if (nearest < 10)
+                distance.push_back(nearest);
+        }
+        if (distance.size() >= 2 &&
+            *std::max_element(distance.begin(), distance.end()) - *std::min_element(distance.begin(), distance.end()) < 0.20)
+            return false;
         std::sort(shown.begin(), shown.end());
         for (std::size_t i = 0; i + 1 < shown.size(); ++i)
             if (shown[i + 1] - shown[i] > 2.5 * 60 / atrialRate)
@@ -615,15 +625,53 @@ FreshStrip drawStrip(ecg::Rhythm rhythm, std::uint64_t seed)
     constexpr int kAttempts = 40;
     Drawer drawer(rhythm, seed);
     FreshStrip strip = drawer.draw();
-    for (int attempt = 1; attempt < kAttempts && !plain(rhythm, strip.description().atrialRate, ecg::buildStrip(strip.description())); ++attempt)
+    for (int attempt = 1; attempt < kAttempts && !plain(rhythm, strip.description().atrialRate, buildStrip(strip)); ++attempt)
         strip = drawer.draw();
     return strip;
 }
 
+namespace {
+
+// Asystole: no QRS, the baseline wandering slowly by 0.02 to 0.04 mV (a fifth to two fifths of a
+// millimetre) either way, in half waves of 0.9 to 1.8 s; and, where the description gives an atrial
+// rate, sinus P waves at it, a little varied in size, conducted to nothing. All from the seed: no two
+// strips alike.
+ecg::StripModel standstillModel(const ecg::StripDescription &d)
+{
+    ecg::StripModel model;
+    ecg::Random random(d.seed ^ 0x5374'616E'6473'7469ull);
+    double t = -random.between(0, 1.8);
+    double sign = random.uniform() < 0.5 ? 1 : -1;
+    while (t < ecg::kStripSeconds + 0.5) {
+        const double half = random.between(0.9, 1.8);
+        model.waves.push_back({t + half / 2, sign * random.between(0.02, 0.04), half / 2, half / 2});
+        t += half;
+        sign = -sign;
+    }
+    if (d.atrialRate > 0) {
+        const double pp = 60 / d.atrialRate;
+        const std::span<const ecg::Wave> p = ecg::atrialWaves(ecg::AtrialShape::Sinus);
+        for (double onset = -std::fmod(d.start, pp); onset < ecg::kStripSeconds; onset += pp) {
+            const double scale = random.between(0.95, 1.05);
+            for (ecg::Wave w : p) {
+                w.at += onset;
+                w.amplitude *= scale;
+                model.waves.push_back(w);
+            }
+            model.atrial.push_back({onset, onset + p.front().at, onset + ecg::groupEnd(p), p.front().amplitude * scale});
+        }
+    }
+    std::sort(model.waves.begin(), model.waves.end(),
+              [](const ecg::Wave &x, const ecg::Wave &y) { return x.start() < y.start(); });
+    return model;
+}
+
+} // namespace
+
 ecg::StripModel buildStrip(const FreshStrip &strip)
 {
     const ecg::StripDescription &d = strip.description();
-    ecg::StripModel model = ecg::buildStrip(d);
+    ecg::StripModel model = d.rhythm == CardiacArrest ? standstillModel(d) : ecg::buildStrip(d);
     const ecg::RhythmTraits &own = ecg::rhythmTraits(d.rhythm);
     if (!d.conducted || *d.conducted == own.conducted)
         model.lead = own.lead;

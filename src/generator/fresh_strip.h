@@ -47,7 +47,7 @@ enum class Layout {
     Wenckebach,  // AV block type I: groups of 3:2 to 5:4
     Mobitz,      // AV block type II: groups of 3:2 or 4:3 at a constant PR
     Complete,    // complete AV block: P waves and escape beats each at their own rate
-    Standstill,  // asystole: one or two agonal complexes, then a line
+    Standstill,  // asystole: a line with a slight wander, P waves on some strips
 };
 
 // The ranges a rhythm's fresh strips are drawn from: one row per rhythm (fresh_ranges.cpp).

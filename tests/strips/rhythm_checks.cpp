@@ -188,7 +188,9 @@ void expectAtrialTachycardiaRun(const Strip &s, bool sinusOnBothSides)
     ASSERT_GE(run.size(), 3u);
     EXPECT_GE(60 / mean(run), 150);
     EXPECT_LE(60 / mean(run), 250);
-    EXPECT_LE(spread(run), 0.02) << "the run is regular";
+    // regular to 0.02 s, read in whole columns: a run whose cycles are all one whole number of
+    // pixels reads up to two columns (0.021 s) apart, each peak read to its column
+    EXPECT_LE(spread(run), std::max(0.02, 2 / kPxPerSecond)) << "the run is regular";
     for (const Beat &b : s.beats)
         EXPECT_TRUE(s.steeplyNarrow(b)) << "narrow QRS at column " << b.qrs.peak;
     // The focus fires steadily, so every P′ falls on the same point of the T wave before it: within
@@ -512,7 +514,8 @@ void expectVentricularFibrillation(const Strip &s)
     ASSERT_GE(heights.size(), 20u);
     const auto [small, large] = std::minmax_element(heights.begin(), heights.end());
     EXPECT_GE(*large / *small, 2.0) << "waves of varying size";
-    EXPECT_GE(spread(gaps), 0.10) << "and varying spacing";
+    // (0.10 s is 9.45 columns: crests read to their columns show it as 9 at the least)
+    EXPECT_GE(spread(gaps), 0.10 - 1 / kPxPerSecond) << "and varying spacing";
     int run = 0, longest = 0;
     for (int x = 1; x < trace.width(); ++x) {
         run = trace.column(x).top == trace.column(x - 1).top ? run + 1 : 0;
@@ -598,7 +601,9 @@ void expectTypeTwoBlock(const Strip &s, bool runRequired)
     EXPECT_LE(spread(prs), 0.02);
     const std::vector<Bump> p = s.pWaves();
     const std::vector<double> pp = ppIntervals(p);
-    EXPECT_LE(spread(pp), 0.04) << "the atria keep their rhythm";
+    // within 0.04 s, read in whole columns: 0.04 s is 3.8 columns, the nearest reading above it 4
+    // (0.042 s)
+    EXPECT_LE(spread(pp), 4 / kPxPerSecond + 1e-9) << "the atria keep their rhythm";
     EXPECT_GE(60 / median(pp), 60) << "atrial rate";
     EXPECT_LE(60 / median(pp), 100);
     // P waves that no QRS follows within the PR, each alone: 2:1 to 4:3
@@ -636,14 +641,17 @@ void expectThirdDegreeBlock(const Strip &s, double casePp)
     std::vector<double> gaps;
     for (std::size_t i = 0; i + 1 < p.size(); ++i)
         gaps.push_back(seconds(p[i + 1].apex - p[i].apex));
+    // (each gap counted in cycles of the shortest, then held to the mean cycle over all of them: the
+    // shortest alone, read a column off at each end, would carry that error into every multiple)
     const double shortest = *std::min_element(gaps.begin(), gaps.end());
     double total = 0, cycles = 0;
+    for (const double gap : gaps)
+        total += gap, cycles += std::round(gap / shortest);
+    const double pp = total / cycles;
     for (const double gap : gaps) {
         const double k = std::round(gap / shortest);
-        EXPECT_NEAR(gap, k * shortest, 0.04) << "the atria keep their own rhythm";
-        total += gap, cycles += k;
+        EXPECT_NEAR(gap, k * pp, 0.04) << "the atria keep their own rhythm";
     }
-    const double pp = total / cycles;
     if (casePp > 0) {
         EXPECT_NEAR(pp, casePp, 0.05);
     } else {
@@ -705,7 +713,9 @@ void expectLeftBundleBranchBlock(const Strip &s)
         int atDepth = 0;
         for (int x = b.onset; x <= b.end; ++x)
             atDepth += s.trace.level(x) <= floor;
-        EXPECT_GE(seconds(atDepth), 0.04) << "beat at column " << b.qrs.peak;
+        // (0.04 s is 3.8 columns: a blunt S of that breadth covers three or four columns, as it
+        // falls on them)
+        EXPECT_GE(seconds(atDepth), 0.04 - 1 / kPxPerSecond) << "beat at column " << b.qrs.peak;
         const std::vector<Bump> after = s.trace.bumps(b.end + 1, b.end + columns(0.4));
         ASSERT_FALSE(after.empty());
         EXPECT_GT(after.front().height, 0) << "T opposite to the QRS";

@@ -54,7 +54,48 @@ std::string replay(Rhythm rhythm, std::uint64_t seed)
 
 using Check = std::function<void(const fresh::FreshStrip &, const Strip &)>;
 
-bool retrogradeBefore(const fresh::FreshStrip &f) { return f.description().retrograde.value_or(0) < -0.05; }
+
+// Asystole drawn fresh: no QRS complex anywhere, every wave on the line no taller than a P wave
+// (P waves are allowed: ventricular standstill), and away from the P waves the line within a band
+// of 0.15 mV (1.5 mm): the slight wander of a real baseline, which must show (0.03 mV, a pixel, at
+// least: a ruler-straight line reads as a lead off). The case strip keeps its own check.
+void expectFreshAsystole(const Strip &s)
+{
+    EXPECT_TRUE(s.beats.empty()) << "no QRS complex";
+    for (const Bump &w : s.trace.bumps(0, s.trace.width() - 1))
+        EXPECT_LT(std::abs(w.height), 0.22) << "a wave taller than a P wave at column " << w.start;
+    std::vector<bool> inP(static_cast<std::size_t>(s.trace.width()), false);
+    for (const Bump &p : s.trace.bumps(0, s.trace.width() - 1))
+        if (p.height >= 0.08) // a P wave's, whole or cut by an edge
+            for (int x = std::max(0, p.start - 1); x <= std::min(s.trace.width() - 1, p.end + 1); ++x)
+            inP[static_cast<std::size_t>(x)] = true;
+    double low = 1e9, high = -1e9;
+    for (int x = 0; x < s.trace.width(); ++x)
+        if (!inP[static_cast<std::size_t>(x)])
+            low = std::min(low, s.trace.level(x)), high = std::max(high, s.trace.level(x));
+    EXPECT_LE(high - low, 0.15) << "the line's wander";
+    EXPECT_GE(high - low, 0.03) << "the line wanders";
+}
+
+// Junctional beats drawn fresh (each beat of a junctional rhythm, the premature ones among sinus
+// beats): a P′ read before the QRS is retrograde (inverted) and stands 0.08 s or less ahead of it,
+// clear of the 0.12 s that divides junctional from low atrial origin (the generator draws it hidden
+// in the QRS or after it). An upright wave of 0.25 mV or more read there is the tail of the T wave
+// before it, which at 100 a minute and more ends near the next QRS: every P wave here stands under
+// 0.25 mV (as Strip::pWaves reads them), every T wave above it.
+void expectJunctionalPClear(const Strip &s, bool amongSinus)
+{
+    const double cycle = median(s.rrs());
+    for (std::size_t i = 0; i < s.beats.size(); ++i) {
+        if (s.beats[i].onset <= columns(0.25) || (amongSinus && (i == 0 || s.rr(i - 1) > 0.75 * cycle)))
+            continue;
+        const std::optional<Bump> p = s.pBefore(i);
+        if (!p || p->height >= 0.25 || p->start == 0) // (a wave cut by the strip's left edge: the T before)
+            continue;
+        EXPECT_LT(p->height, 0) << "retrograde P′ before the beat at column " << s.beats[i].qrs.peak;
+        EXPECT_LE(s.pr(i), 0.08) << "P′R of the beat at column " << s.beats[i].qrs.peak;
+    }
+}
 
 void checkPixels(const fresh::FreshStrip &f, const Strip &s)
 {
@@ -91,7 +132,7 @@ void checkPixels(const fresh::FreshStrip &f, const Strip &s)
         expectVentricularTachycardia(s, 120, 250, f.description().runRate > 0 ? f.description().rate : 0);
         break;
     case VentricularFibrillation: expectVentricularFibrillation(s); break;
-    case CardiacArrest: expectCardiacArrest(s, static_cast<std::size_t>(f.count()), 0); break;
+    case CardiacArrest: expectFreshAsystole(s); break;
     case SinusArrest:
         expectQrsWidths(s, "n", false);
         expectSinusArrest(s);
@@ -113,13 +154,14 @@ void checkPixels(const fresh::FreshStrip &f, const Strip &s)
     }
     case JunctionalPrematureBeats:
         expectQrsWidths(s, "n", false);
-        expectJunctionalPremature(s, retrogradeBefore(f), false);
+        expectJunctionalPremature(s, false, false);
+        expectJunctionalPClear(s, true);
         break;
     case JunctionalRhythm:
     case JunctionalTachycardia:
         expectQrsWidths(s, "n", false);
         expectRegularRate(s, f.rhythm() == JunctionalRhythm ? 40 : 70, f.rhythm() == JunctionalRhythm ? 60 : 130);
-        expectJunctionalOwnRhythm(s, retrogradeBefore(f));
+        expectJunctionalPClear(s, false);
         break;
     case FirstDegreeAvBlock:
         expectQrsWidths(s, "n", false);
@@ -236,25 +278,21 @@ void checkRanges(const fresh::FreshStrip &f)
 class FreshStrip : public testing::TestWithParam<Rhythm> {};
 
 // The strips of some rhythms the checks still find fault with now and then, as measured over
-// 1 000 seeds (docs/RELIABILITY.md, the share beside each): a share of their seeds up to this may
-// fail, and the run names them; more fails the test. Every other rhythm: none.
+// 1 000 seeds (docs/RELIABILITY.md gives each its count and what the check read): a share of their
+// seeds up to this may fail, and the run names them; more fails the test. Every other rhythm: none.
 struct Residual {
     Rhythm rhythm;
     double share;
 };
 constexpr Residual kResiduals[] = {
-    {ParoxysmalAtrialTachycardia, 0.08},   // 5.4 %: the run's RR read 2 px apart
-    {AtrialFlutter, 0.06},                 // 4.2 %: too few F-wave troughs read between the beats
-    {AtrialFibrillation, 0.11},            // 8.1 %: f waves read too even or too coarse, a QRS read wide
-    {VentricularTrigeminy, 0.01},          // 0.3 %: a beat read narrow or wide out of turn
-    {VentricularTachycardia, 0.01},        // 0.5 %: the run's RR read more than 0.04 s apart
-    {VentricularFibrillation, 0.03},       // 1.7 %: the crests read too evenly spaced
-    {CardiacArrest, 0.04},                 // 2.8 %: two strips with their complexes in the same columns
-    {JunctionalTachycardia, 0.01},         // 0.3 %: a T wave's end read as an upright P′
-    {SecondDegreeAvBlockTypeII, 0.04},     // 2.6 %: the P-P read more than 0.04 s apart
-    {ThirdDegreeAvBlock, 0.06},            // 3.9 %: a P wave's apex read a pixel off, over several cycles
-    {LeftBundleBranchBlock, 0.11},         // 8.1 %: the S wave read 0.03 s broad at its depth, not 0.04
-    {PreExcitation, 0.01},                 // 0.6 %: the delta wave read levelling off before the R
+    {ParoxysmalAtrialTachycardia, 0.01}, // 0.8 %: the first P′'s notch in the T read 1 px deep, not 1.5
+    {AtrialFlutter, 0.06},               // 4.2 %: too few F-wave troughs read between the beats
+    {AtrialFibrillation, 0.11},          // 8.1 %: a QRS read wide where an f wave runs into it, f waves read coarse
+    {VentricularTrigeminy, 0.005},       // 0.3 %: a beat read narrow or wide out of turn
+    {VentricularTachycardia, 0.01},      // 0.5 %: the run's RR read 0.25 s or more apart
+    {VentricularFibrillation, 0.005},    // 0.1 %: the crests' spacing read 8 columns uneven, against 9
+    {SecondDegreeAvBlockTypeII, 0.01},   // 0.5 %: the P-P read 0.4 s apart (a wave taken for a P)
+    {PreExcitation, 0.01},               // 0.6 %: the delta wave read levelling off before the R
 };
 
 double residual(Rhythm rhythm)
@@ -306,7 +344,7 @@ TEST_P(FreshStrip, MeetsItsRhythmsCriteriaStaysInItsRangesAndDiffersFromEveryOth
         if (static_cast<double>(failing.size()) > residual(rhythm) * static_cast<double>(seedCount()))
             ADD_FAILURE() << summary << firstFailures;
         else
-            std::printf("within its known residual: %s\n", summary.c_str());
+            std::printf("within its known residual: %s%s\n", summary.c_str(), firstFailures.c_str());
     }
 }
 
