@@ -147,7 +147,7 @@ enum class Finding {
 constexpr auto kFindings = std::to_array<std::pair<Finding, std::string_view>>({
     {Finding::HeartRate, "心率{vr}次/分，RR间期规整"},
     {Finding::HeartRatePp, "心率{vr}次/分，PP间期不规整（{ppS}～{ppL}秒）"},
-    {Finding::RrIrregular, "RR间期不规整（{rrS}～{rrL}秒）：提前出现的搏动打乱了基本节律"},
+    {Finding::RrIrregular, "RR间期不规整（{rrS}～{rrL}秒）"},
     {Finding::VentricularRate, "心室率{vr}次/分，RR间期规整"},
     {Finding::VentricularRateIrregular, "心室率{vr}次/分，RR间期不规整（{rrS}～{rrL}秒）"},
     {Finding::SinusBase, "基本心律为窦性心律，心率{sr}次/分"},
@@ -186,12 +186,12 @@ constexpr auto kFindings = std::to_array<std::pair<Finding, std::string_view>>({
     {Finding::EctopicWideOnly, "异位搏动QRS波宽大畸形（≥0.12秒）"},
     {Finding::EctopicNarrow, "异位搏动QRS波窄，{eqrs}秒"},
     {Finding::Dissociation, "P波与QRS波无关（房室分离）"},
-    {Finding::Blocked, "房室传导比例为{ratio}：每{n}个P波中有1个后无QRS波（P波未下传）"},
-    {Finding::BlockedVarying, "房室传导比例为{ratio}：每组最后一个P波后无QRS波（P波未下传）"},
+    {Finding::Blocked, "每{n}个P波中有1个不能下传，其后无QRS波"},
+    {Finding::BlockedVarying, "每组最后一个P波不能下传，其后无QRS波"},
     {Finding::EveryPConducted, "每个P波后都有QRS波"},
-    {Finding::Infrahisian, "QRS波增宽，提示阻滞部位多在希氏束以下，易进展为三度房室传导阻滞"},
-    {Finding::Compensatory, "早搏后代偿间歇完全（前后两个窦性搏动相距两个窦性周期）"},
-    {Finding::NotCompensatory, "早搏后代偿间歇不完全（前后两个窦性搏动相距不到两个窦性周期）"},
+    {Finding::Infrahisian, "QRS波增宽，提示阻滞多在希氏束以下，易进展为三度阻滞"},
+    {Finding::Compensatory, "代偿间歇完全（早搏前后的窦性搏动相距两个窦性周期）"},
+    {Finding::NotCompensatory, "代偿间歇不完全（早搏前后的窦性搏动相距不到两个窦性周期）"},
     {Finding::WhereBefore, "逆行P′波在QRS波前，P′R<0.12秒"},
     {Finding::WhereHidden, "逆行P′波埋于QRS波中未见（若可见：P′R<0.12秒或RP′<0.20秒）"},
     {Finding::WhereAfter, "逆行P′波在QRS波后，RP′<0.20秒"},
@@ -540,6 +540,10 @@ Reason explain(ecg::Rhythm rhythm, const ecg::StripModel &model)
         add(PrFixed);
     } else if (rhythm == SinusArrest && m.sinusRate > 0) {
         add(SinusArrestBase);
+        if (m.prLongest > 0)
+            add(PrFixed);
+        if (m.qrs > 0)
+            add(m.qrsReadable ? QrsNarrow : QrsNarrowOnly);
     } else {
         // the ventricles: a sinus rhythm's heart rate, the rates apart where atria and ventricles
         // differ, the irregular RR where premature beats break in on the sinus rhythm
