@@ -109,6 +109,9 @@ inline constexpr const char *kBedsideLine = "患者意识丧失，无大动脉�
 
 // The rhythm's name as its case's title gives it ("三度房室传导阻滞"). UTF-8.
 std::string_view rhythmTitle(ecg::Rhythm rhythm);
+// The rhythm's name as the textbooks write it, where a reason names it ("预激综合征" where the case
+// is titled "预激综合症"). UTF-8.
+std::string_view reasonName(ecg::Rhythm rhythm);
 
 // What a strip shows, read from its own beats and waves within the strip: what a reader measures
 // with calipers.
@@ -121,12 +124,16 @@ struct Measured {
     int flutterWaves = 0;
     double atrialRate = 0;       // per minute, of the P waves, or of the F waves; 0 where none
     double ppShortest = 0, ppLongest = 0; // s, between neighbouring sinus P waves
-    double prShortest = 0, prLongest = 0; // s, over the beats conducted from a P wave before them
+    // s, over the beats conducted from a P wave before them: from where the P wave visibly leaves
+    // the baseline (its smooth start lies flat on the paper) to the QRS's onset
+    double prShortest = 0, prLongest = 0;
     bool prLengthens = false;    // within groups, before a P wave that is not conducted
     int blockedP = 0;            // P waves that are conducted to nothing, not hidden in a QRS
     double qrs = 0;              // s, the width of the own beat's complex
     bool wide = false;
     double ectopicQrs = 0;       // s, of the ectopic beats (premature, in a run)
+    // whether all of those complexes end plainly on the paper, where calipers can be put on them
+    bool qrsReadable = false, ectopicQrsReadable = false;
     int ectopic = 0;             // ectopic beats on the strip
     double runRate = 0;          // per minute, within a run of two ectopic beats or more
     double sinusRate = 0;        // per minute, of the sinus beats around ectopic ones
@@ -135,6 +142,13 @@ struct Measured {
     std::optional<int> retrograde;
     double cycle = 0;            // s, the median RR
     double pause = 0;            // s, the longest RR
+    int sinusBefore = 0;         // sinus beats before the first ectopic one
+    int dissociatedP = 0;        // sinus P waves marching on through a ventricular rhythm
+    // premature beats between two sinus beats: whether the cycle around them is two sinus cycles
+    std::optional<bool> compensatory;
+    // AV block: P waves to a group (3 for 3:2), the shortest and the longest group the strip shows;
+    // 0 where no P wave is blocked
+    int conduction = 0, conductionLongest = 0;
 };
 Measured measure(ecg::Rhythm rhythm, const ecg::StripModel &model);
 
