@@ -608,7 +608,8 @@ int main(int argc, char **argv)
         }
         return writeBlindPractice(count, seed, QDir(folder), ratio);
     }
-    if (args.size() != 1 || ratio <= 0) {
+    // An option it does not know (--help among them) is no folder to write into.
+    if (args.size() != 1 || ratio <= 0 || args.first().startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "usage: quorvel-gallery DIR [--ratio R]\n"
                              "       quorvel-gallery --blind-practice N SEED DIR [--ratio R]\n");
         return 2;
