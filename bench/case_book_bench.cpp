@@ -1,7 +1,9 @@
 // The printed case book: writing it whole in the program's process, and the whole command
-// `quorvel --print-casebook FILE.pdf` from its start to its end, with the file's size; and one
-// case's pages, as Ctrl+P on its screen paints them once the print dialog is accepted.
+// `quorvel --print-casebook FILE.pdf` from its start to its end, with the file's size; one case's
+// pages, as Ctrl+P on its screen paints them once the print dialog is accepted; and a worksheet of
+// twelve strips, in the process and as `quorvel --print-worksheet FILE.pdf --seed S`.
 #include "print/case_book.h"
+#include "print/worksheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,16 +64,14 @@ double childCpuSeconds()
 
 // The command as a user runs it: the program starts, writes the book and ends. The manual time
 // is the wall time; cpu_ms the child's own processor time.
-void BM_PrintCasebookCommand(benchmark::State &state)
+void timeCommand(benchmark::State &state, const QString &path, const QStringList &arguments)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("book.pdf"));
     double cpu = 0;
     for (auto _ : state) {
         const double cpuBefore = childCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         QProcess program;
-        program.start(QStringLiteral(QUORVEL_BINARY), {QStringLiteral("--print-casebook"), path});
+        program.start(QStringLiteral(QUORVEL_BINARY), arguments);
         if (!program.waitForFinished(60000) || program.exitCode() != 0) {
             state.SkipWithError("the program failed");
             return;
@@ -82,6 +82,38 @@ void BM_PrintCasebookCommand(benchmark::State &state)
     state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(state.iterations());
     state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
+
+void BM_PrintCasebookCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    timeCommand(state, path, {QStringLiteral("--print-casebook"), path});
+}
 BENCHMARK(BM_PrintCasebookCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A worksheet of the default twelve strips over all the rhythms, from a fixed seed: drawing the
+// strips, building them, their reasons, and the seven pages.
+void BM_WriteWorksheet(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    QString reason;
+    for (auto _ : state) {
+        if (!writeWorksheet(path, {20240611, 12, {}}, &reason)) {
+            state.SkipWithError(qPrintable(reason));
+            return;
+        }
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WriteWorksheet)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PrintWorksheetCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    timeCommand(state, path, {QStringLiteral("--print-worksheet"), path, QStringLiteral("--seed"), QStringLiteral("20240611")});
+}
+BENCHMARK(BM_PrintWorksheetCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

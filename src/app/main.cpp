@@ -24,7 +24,7 @@ void endWhenQtCannotStart(QtMsgType type, const QMessageLogContext &, const QStr
 
 int main(int argc, char *argv[])
 {
-    // --help, --export-history, --print-casebook and bad usage end here, before any window or display is needed.
+    // --help, --export-history, --print-casebook, --print-worksheet and bad usage end here, before any window or display is needed.
     if (const std::optional<int> status = runWindowlessOptions(argc, argv))
         return *status;
     const QtMessageHandler usual = qInstallMessageHandler(endWhenQtCannotStart);

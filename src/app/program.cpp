@@ -140,6 +140,8 @@ std::optional<int> runWindowlessOptions(int argc, char *argv[])
         return kExitUsage;
     case CommandLine::Action::PrintCasebook:
         return printCaseBook(name, line.file, argv[0]);
+    case CommandLine::Action::PrintWorksheet:
+        return printWorksheet(name, line, argv[0]);
     case CommandLine::Action::ExportHistory:
         break;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The program's command line, one convention for every option: `--help` prints the usage and
@@ -15,11 +18,23 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-    enum class Action { Start, Help, ExportHistory, PrintCasebook, BadUsage };
+    enum class Action { Start, Help, ExportHistory, PrintCasebook, PrintWorksheet, BadUsage };
     Action action = Action::Start;
-    std::string file;    // the file of --export-history or --print-casebook
+    std::string file;    // the file of --export-history, --print-casebook or --print-worksheet
     std::string problem; // what was wrong, for BadUsage
+    // --print-worksheet's: how many strips, from which seed (none: a random one), over the
+    // rhythms of which cases (none: all), in the order given, each once.
+    int strips = 12;
+    std::optional<std::uint64_t> seed;
+    std::vector<int> cases;
 };
+
+inline constexpr int kWorksheetStripsFewest = 1;
+inline constexpr int kWorksheetStripsMost = 60;
+
+// The case numbers of a list such as "3,4,20-23" (numbers and ranges from low to high, separated
+// by commas, each a case of the chart): in the order given, each once. Nothing when malformed.
+std::optional<std::vector<int>> parseCaseList(std::string_view list);
 
 // `arguments` without the program's name. Qt's own options (-platform, -display, …) are taken out
 // by Qt before this sees them, as they are for a start without options.

@@ -7,23 +7,18 @@
 #include "common/units.h"
 #include "index/index_chart.h"
 #include "print/page_layout.h"
+#include "print/print_parts.h"
 #include "rhythm/strip_model.h"
 #include "strips/strip_painter.h"
 #include "strips/strip_pictures.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -31,8 +26,7 @@ namespace {
 
 using namespace print;
 
-// The book is drawn at 1200 dots an inch; a printer draws at its own resolution.
-constexpr DeviceScale kBookScale{1200};
+constexpr DeviceScale kBookScale = kPdfScale;
 // Trace samples per pixel of the screen's pictures: one every 0.07 mm of paper.
 constexpr double kSamplesPerPx = 4;
 // The paper strip: 6.7 s of the case's ECG, 167.5 mm.
@@ -63,13 +57,7 @@ QFont bodyFont() { return bookFont(kSongti, 10.5); }
 
 // What the paper strip of a case shows: its extent over the strip's seconds, for the room above
 // and below the baseline.
-StripBox paperStripOf(const CaseRecord &record)
-{
-    std::vector<float> v(static_cast<std::size_t>(kStripSeconds * 1000));
-    record.strip().sample(0, kStripSeconds / static_cast<double>(v.size() - 1), v);
-    const auto [low, high] = std::minmax_element(v.begin(), v.end());
-    return printedStrip(kStripSeconds, *low, *high);
-}
+StripBox paperStripOf(const CaseRecord &record) { return print::paperStripOf(record.strip(), kStripSeconds); }
 
 struct MarkedPicture {
     int slot = 0;
@@ -252,20 +240,10 @@ private:
         m_p.restore();
     }
 
-    // The case's ECG on paper: the grid over the whole strip, the calibration pulse, then the
-    // trace from the strip's start, by the screens' painter.
+    // The case's ECG on paper, by the screens' painter.
     void paperStrip(const CaseRecord &record, const StripBox &box, double left, double top)
     {
-        atPicturePixels(left, top, [&] {
-            const double baseline = box.baselineMm * kPxPerMm;
-            ecg::drawPaper(m_p, QRectF(0, 0, box.widthMm * kPxPerMm, box.heightMm * kPxPerMm), baseline);
-            ecg::drawCalibrationPulse(m_p, QPointF(0, baseline), box.traceLeftMm * kPxPerMm);
-            m_p.translate(box.traceLeftMm * kPxPerMm, 0);
-            const QSize size(static_cast<int>(std::ceil(box.traceWidthMm * kPxPerMm)),
-                             static_cast<int>(std::ceil(box.heightMm * kPxPerMm)));
-            ecg::drawStrip(m_p, record.strip(), {size, baseline}, record.pictures().content(kPaperStripSlot),
-                           kSamplesPerPx, false);
-        });
+        drawPaperStrip(m_p, m_scale, record.strip(), box, record.pictures().content(kPaperStripSlot), left, top);
     }
 
     QPagedPaintDevice &m_device;
@@ -408,54 +386,23 @@ private:
     int m_pageCount = 0;
 };
 
-void setUp(QPdfWriter &writer)
-{
-    writer.setResolution(static_cast<int>(kBookScale.dpi));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("Quorvel 病历图册"));
-    writer.setCreator(QStringLiteral("Quorvel"));
-}
+const QString kBookTitle = QStringLiteral("Quorvel 病历图册");
 
 } // namespace
 
 CaseBookContents caseBookContents()
 {
     QPdfWriter metrics(QString{});
-    setUp(metrics);
+    setUpA4(metrics, kBookTitle);
     return CaseBook(&metrics).contents();
 }
 
 bool writeCaseBook(const QString &path, const QDate &date, QString *reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    // The writer paints into memory, and the file takes the whole at once: a write that falls
-    // short (a full disk) is seen here, where the writer's own writes would not report it.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        setUp(writer);
+    return writePdfFile(path, kBookTitle, [&](QPdfWriter &writer) {
         CaseBook book(&writer);
         book.paint(writer, date);
-    }
-    const QByteArray &bytes = pdf.buffer();
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        // Qt's message for a failed write is "Unknown error"; the system's says what it was.
-        *reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    }, reason);
 }
 
 bool paintCasePages(QPagedPaintDevice &device, int caseNumber)

@@ -167,6 +167,60 @@ TEST(CommandLineTest, OneConventionForEveryOption)
     EXPECT_NE(usage.find("--print-casebook FILE.pdf"), std::string::npos);
 }
 
+// --print-worksheet and the three options that go with it; a wrong value is bad usage, naming it.
+TEST(CommandLineTest, TheWorksheetsOptions)
+{
+    using A = CommandLine::Action;
+    const struct {
+        std::vector<std::string> args;
+        A action;
+        int strips;
+        std::optional<std::uint64_t> seed;
+        std::vector<int> cases;
+        std::string problem;
+    } rows[] = {
+        {{"--print-worksheet", "s.pdf"}, A::PrintWorksheet, 12, std::nullopt, {}, ""},
+        {{"--print-worksheet=s.pdf", "--strips", "60", "--seed=18446744073709551615", "--cases", "3,4,20-23"},
+         A::PrintWorksheet, 60, 18446744073709551615ull, {3, 4, 20, 21, 22, 23}, ""},
+        {{"--cases", "27,1-2,2", "--strips=1", "--print-worksheet", "s.pdf", "--seed", "0"},
+         A::PrintWorksheet, 1, 0, {27, 1, 2}, ""},
+        {{"--print-worksheet", "s.pdf", "--strips", "0"}, A::BadUsage, 12, std::nullopt, {},
+         "--strips takes a number from 1 to 60, not \"0\""},
+        {{"--print-worksheet", "s.pdf", "--strips", "61"}, A::BadUsage, 12, std::nullopt, {},
+         "--strips takes a number from 1 to 60, not \"61\""},
+        {{"--print-worksheet", "s.pdf", "--strips", "12x"}, A::BadUsage, 12, std::nullopt, {},
+         "--strips takes a number from 1 to 60, not \"12x\""},
+        {{"--print-worksheet", "s.pdf", "--seed", "-1"}, A::BadUsage, 12, std::nullopt, {},
+         "--seed takes a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {{"--print-worksheet", "s.pdf", "--seed", "18446744073709551616"}, A::BadUsage, 12, std::nullopt, {},
+         "--seed takes a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
+        {{"--print-worksheet", "s.pdf", "--strips"}, A::BadUsage, 12, std::nullopt, {}, "--strips needs a value"},
+        {{"--print-worksheet", "s.pdf", "--seed", "1", "--seed", "2"}, A::BadUsage, 12, std::nullopt, {},
+         "--seed given twice"},
+        {{"--print-casebook", "b.pdf", "--strips", "3"}, A::BadUsage, 12, std::nullopt, {},
+         "--strips goes with --print-worksheet"},
+        {{"--seed", "3"}, A::BadUsage, 12, std::nullopt, {}, "--seed goes with --print-worksheet"},
+        {{"--print-worksheet", "--strips", "3"}, A::BadUsage, 12, std::nullopt, {}, "--print-worksheet needs a file name"},
+    };
+    for (const auto &row : rows) {
+        const CommandLine line = parseCommandLine(row.args);
+        EXPECT_EQ(line.action, row.action) << testing::PrintToString(row.args);
+        EXPECT_EQ(line.problem, row.problem) << testing::PrintToString(row.args);
+        if (row.action == A::PrintWorksheet) {
+            EXPECT_EQ(line.file, "s.pdf");
+            EXPECT_EQ(line.strips, row.strips);
+            EXPECT_EQ(line.seed, row.seed);
+            EXPECT_EQ(line.cases, row.cases);
+        }
+    }
+    // the case lists: numbers of the chart and ranges from low to high, nothing else
+    for (const char *bad : {"", "0", "28", "5-3", "3,,4", "3,", "-4", "1-", "a", "3 4", "1-2-3"})
+        EXPECT_FALSE(parseCaseList(bad).has_value()) << bad;
+    EXPECT_EQ(parseCaseList("1-27")->size(), 27u);
+    EXPECT_EQ(parseCaseList("7"), std::vector<int>{7});
+    EXPECT_NE(usageText("quorvel").find("--print-worksheet FILE.pdf"), std::string::npos);
+}
+
 } // namespace
 
 namespace {

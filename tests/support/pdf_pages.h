@@ -102,15 +102,16 @@ inline Spacing spacing(const std::vector<double> &lines)
     return s;
 }
 
-// The paper strip at the head of a case's first page, in pixels.
+// The first paper strip on a page from row `fromY` down (the one at the head of a case's first
+// page), in pixels.
 struct StripOnPage {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-inline std::optional<StripOnPage> findStrip(const QImage &page)
+inline std::optional<StripOnPage> findStrip(const QImage &page, int fromY = 0)
 {
     const int wide = static_cast<int>(150 * kPdfPxPerMm);
-    for (int y = 0; y < page.height(); ++y) {
+    for (int y = fromY; y < page.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
         int count = 0, left = -1, right = -1;
         for (int x = 0; x < page.width(); ++x)

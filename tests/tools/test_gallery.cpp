@@ -3,7 +3,7 @@
 // shows each case's title and texts, it links a picture of every case screen in each view, and
 // screens/index.png holds the case index chart; its quiz/bank.json holds the 50 questions as the
 // quiz asks them, its review page each question's strip and captions, and quiz-blind.html the
-// strips alone; casebook.pdf is the printed case book.
+// strips alone; casebook.pdf is the printed case book, worksheet.pdf a worksheet.
 
 #include "base/text.h"
 #include "catalogue/case_catalogue.h"
@@ -132,13 +132,16 @@ TEST_F(Gallery, WritesTheCatalogueOfThe27CasesInOrder)
 
 // Values that a lax writer would lose: blanks at either end, "Ⅰ" (not "I"), a caption that
 // is no case number, the seven-slot cases' pictures, and the music as the number 11 or 12.
-// The printed case book, as the program writes it: its own tests read it back page by page.
-TEST_F(Gallery, HoldsTheCaseBook)
+// The printed case book and a worksheet, as the program writes them: their own tests read them
+// back page by page.
+TEST_F(Gallery, HoldsTheCaseBookAndAWorksheet)
 {
-    QFile book(s_dir->filePath(QStringLiteral("casebook.pdf")));
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(book.read(5) == "%PDF-");
-    EXPECT_GT(book.size(), 100000);
+    for (const char *name : {"casebook.pdf", "worksheet.pdf"}) {
+        QFile pdf(s_dir->filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(pdf.read(5) == "%PDF-") << name;
+        EXPECT_GT(pdf.size(), 50000) << name;
+    }
 }
 
 TEST_F(Gallery, KeepsTheValuesALaxWriterWouldLose)

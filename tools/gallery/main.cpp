@@ -17,8 +17,9 @@
 // and practice asking, after a right and after a wrong answer, and asking among all 27 rhythms
 // (the same strips on every run):
 //   DIR/screens/practice-asking.png, practice-right.png, practice-wrong.png, practice-hard.png
-// and the printed case book as the program writes it (dated today):
-//   DIR/casebook.pdf
+// and the printed case book as the program writes it (dated today), and a worksheet of twelve
+// strips from a fixed seed (the same pages on every run, its file dated today as well):
+//   DIR/casebook.pdf, DIR/worksheet.pdf
 // and a practice strip of each rhythm, drawn fresh from a fixed seed, with what each shows:
 //   DIR/practice/r01.png … r27.png, DIR/practice/practice.json
 // With --blind-practice N SEED DIR it writes only N fresh strips of rhythms drawn from SEED, for a
@@ -39,6 +40,7 @@
 #include "index/case_index_screen.h"
 #include "practice/practice_screen.h"
 #include "print/case_book.h"
+#include "print/worksheet.h"
 #include "quiz/quiz_screen.h"
 #include "quiz/quiz_widgets.h"
 #include "quizbank/question_bank.h"
@@ -375,6 +377,8 @@ void figure(QTextStream &html, const QString &caption, const QString &file, cons
 
 // The seed of the gallery's practice strips: the same strips on every run.
 constexpr std::uint64_t kPracticeSeed = 0x5072'6163'7469'6365ull;
+// The worksheet's seed: the same sheet on every run.
+constexpr std::uint64_t kGalleryWorksheetSeed = 20240611;
 
 // A practice strip of each rhythm, with its reason, on the review page; practice/practice.json
 // naming each strip's file, rhythm, seed and measured rates.
@@ -696,6 +700,10 @@ int main(int argc, char **argv)
     QString reason;
     if (!writeCaseBook(dir.filePath(QStringLiteral("casebook.pdf")), QDate::currentDate(), &reason)) {
         std::fprintf(stderr, "quorvel-gallery: casebook.pdf: %s\n", qPrintable(reason));
+        ok = false;
+    }
+    if (!writeWorksheet(dir.filePath(QStringLiteral("worksheet.pdf")), {kGalleryWorksheetSeed, 12, {}}, &reason)) {
+        std::fprintf(stderr, "quorvel-gallery: worksheet.pdf: %s\n", qPrintable(reason));
         ok = false;
     }
     return ok ? 0 : 1;
