@@ -49,8 +49,9 @@ constexpr auto kRanges = std::to_array<FreshRange>({
     // A pause of 2.55 to 2.68 or 3.32 to 3.55 cycles: at least 2.5 PP (with the pixels' rounding) and
     // 10 % off any multiple.
     {.rhythm = SinusArrest, .layout = Pause, .rate = {65, 95}, .pause = {2.55, 3.55}},
-    // The cycle swings by ± 14 to 22 % with breathing: PP varying by 0.16 s or more.
-    {.rhythm = SinusArrhythmia, .layout = Breathing, .rate = {55, 85}, .swing = {0.14, 0.22}},
+    // The cycle swings by ± 14 to 22 % with breathing: PP varying by 0.16 s or more. The mean rate
+    // well within the normal range: a slow one would read as sinus bradycardia as well.
+    {.rhythm = SinusArrhythmia, .layout = Breathing, .rate = {68, 88}, .swing = {0.14, 0.22}},
     // Faster, the P wave runs into the T wave before it.
     {.rhythm = SinusTachycardia, .rate = {110, 125}},
     {.rhythm = SinusBradycardia, .rate = {40, 55}},
