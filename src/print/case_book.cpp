@@ -43,18 +43,6 @@ constexpr double kCaptionHeight = 6;
 constexpr double kPictureGap = 5;
 constexpr double kTextGap = 3;
 
-QFont bookFont(const QString &family, double points, bool bold = false)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont titleFont() { return bookFont(kSongti, 16, true); }
-QFont captionFont() { return bookFont(kSongti, 11, true); }
-QFont bodyFont() { return bookFont(kSongti, 10.5); }
-
 // What the paper strip of a case shows: its extent over the strip's seconds, for the room above
 // and below the baseline.
 StripBox paperStripOf(const CaseRecord &record) { return print::paperStripOf(record.strip(), kStripSeconds); }
@@ -224,7 +212,7 @@ private:
     {
         if (m_page < m_firstNumbered)
             return;
-        m_p.setFont(bookFont(kSansSerif, 9));
+        m_p.setFont(printFont(kSansSerif, 9));
         m_p.setPen(kQuiet);
         m_p.drawText(mmRect(0, m_paper.folioTopMm(), m_paper.widthMm, 6), Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("— %1 —").arg(m_page));
@@ -308,17 +296,17 @@ private:
 
         void cover(const QDate &date)
         {
-            text({0, 80, kPageWidthMm, 25}, QStringLiteral("Quorvel"), bookFont(kSansSerif, 40, true), kInk,
+            text({0, 80, kPageWidthMm, 25}, QStringLiteral("Quorvel"), printFont(kSansSerif, 40, true), kInk,
                  Qt::AlignHCenter | Qt::AlignTop);
-            text({0, 112, kPageWidthMm, 12}, QStringLiteral("心电监护与常见心律失常"), bookFont(kSongti, 20, true), kInk,
+            text({0, 112, kPageWidthMm, 12}, QStringLiteral("心电监护与常见心律失常"), printFont(kSongti, 20, true), kInk,
                  Qt::AlignHCenter | Qt::AlignTop);
-            text({0, 128, kPageWidthMm, 12}, QStringLiteral("病历图册"), bookFont(kSongti, 20, true), kInk,
+            text({0, 128, kPageWidthMm, 12}, QStringLiteral("病历图册"), printFont(kSongti, 20, true), kInk,
                  Qt::AlignHCenter | Qt::AlignTop);
             text({0, 150, kPageWidthMm, 8},
                  QStringLiteral("二十七个病历的心电图、分析与治疗；记录纸按实际比例印出：25 mm/s，10 mm/mV"),
-                 bookFont(kSongti, 11), kQuiet, Qt::AlignHCenter | Qt::AlignTop);
+                 printFont(kSongti, 11), kQuiet, Qt::AlignHCenter | Qt::AlignTop);
             text({0, 240, kPageWidthMm, 8},
-                 QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()), bookFont(kSongti, 12),
+                 QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()), printFont(kSongti, 12),
                  kInk, Qt::AlignHCenter | Qt::AlignTop);
         }
 

@@ -1,5 +1,7 @@
 #include "print/print_parts.h"
 
+#include "base/fonts.h"
+
 #include "catalogue/case_pictures.h"
 #include "rhythm/strip_model.h"
 #include "strips/strip_painter.h"
@@ -19,6 +21,18 @@
 #include <vector>
 
 namespace print {
+
+QFont printFont(const QString &family, double points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont titleFont() { return printFont(kSongti, 16, true); }
+QFont captionFont() { return printFont(kSongti, 11, true); }
+QFont bodyFont() { return printFont(kSongti, 10.5); }
 namespace {
 
 // Trace samples per pixel of the screen's pictures: one every 0.07 mm of paper.

@@ -2,6 +2,7 @@
 
 #include "print/page_layout.h"
 
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -10,12 +11,19 @@ class QPainter;
 class QPdfWriter;
 struct PictureContent;
 namespace ecg {
-struct StripModel;
+class StripModel;
 }
 
 // What the case book and the worksheets share: the PDF file written whole or not at all, the A4
 // page at the writer's resolution, and a paper strip at true scale drawn by the strips' painter.
 namespace print {
+
+// A font of the printed pages; and their type in the Songti of the screens: titles, captions and
+// body text.
+QFont printFont(const QString &family, double points, bool bold = false);
+QFont titleFont();
+QFont captionFont();
+QFont bodyFont();
 
 // The book and the sheets are drawn at 1200 dots an inch; a printer draws at its own resolution.
 inline constexpr DeviceScale kPdfScale{1200};

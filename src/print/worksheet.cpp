@@ -30,18 +30,6 @@ constexpr double kLineHeight = 7;
 constexpr double kAnswerLineGap = 9;  // from one answer line to the next
 constexpr double kKeyGap = 3;
 
-QFont sheetFont(const QString &family, double points, bool bold = false)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont titleFont() { return sheetFont(kSongti, 16, true); }
-QFont captionFont() { return sheetFont(kSongti, 11, true); }
-QFont bodyFont() { return sheetFont(kSongti, 10.5); }
-
 // One strip of the sheet, drawn and built, with what its key says.
 struct SheetStrip {
     fresh::FreshStrip strip;
@@ -157,7 +145,7 @@ private:
 
     void folio()
     {
-        m_p.setFont(sheetFont(kSansSerif, 9));
+        m_p.setFont(printFont(kSansSerif, 9));
         m_p.setPen(kQuiet);
         m_p.drawText(mmRect(0, kFolioTopMm, kPageWidthMm, 6), Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("— %1 —").arg(m_page));
@@ -242,7 +230,7 @@ private:
              titleFont(), kInk, Qt::AlignLeft | Qt::AlignTop);
         constexpr double kIndent = 10;
         constexpr double kWidth = kBodyWidthMm - kIndent;
-        const QFont entry = sheetFont(kSongti, 10, true), small = sheetFont(kSongti, 9);
+        const QFont entry = printFont(kSongti, 10, true), small = printFont(kSongti, 9);
         std::vector<Block> blocks;
         std::vector<std::pair<double, double>> heights;
         for (const SheetStrip &s : m_strips) {
